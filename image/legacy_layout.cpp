@@ -1,0 +1,219 @@
+#include "image/legacy_layout.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "image/viewer_texts.h"
+
+namespace selfdoc::image {
+namespace {
+
+// File offsets of the layout.
+namespace at {
+constexpr std::size_t lastPageBytes = 0x0002;
+constexpr std::size_t pageCount = 0x0004;
+constexpr std::size_t headerParagraphs = 0x0008;
+constexpr std::size_t minimumExtra = 0x000A;
+constexpr std::size_t maximumExtra = 0x000C;
+constexpr std::size_t initialSs = 0x000E;
+constexpr std::size_t initialSp = 0x0010;
+constexpr std::size_t initialIp = 0x0014;
+constexpr std::size_t initialCs = 0x0016;
+constexpr std::size_t relocationTable = 0x0018;
+constexpr std::size_t loadModule = 0x0040;
+constexpr std::size_t banner = 0x004E;
+constexpr std::size_t continueMessage = 0x01D3;
+constexpr std::size_t videoModeMessage = 0x01F6;
+constexpr std::size_t videoSegment = 0x021F;
+constexpr std::size_t crtStatusPort = 0x0221;
+constexpr std::size_t writePrompt = 0x0E94;
+constexpr std::size_t fileNameField = 0x0F0A;
+constexpr std::size_t textAttribute = 0x0F4D;
+constexpr std::size_t statusLine = 0x0F4E;
+constexpr std::size_t statusPadding = 0x0F9E;
+constexpr std::size_t scanCodeTable = 0x0FC5;
+constexpr std::size_t headerLine = 0x0FD5;
+constexpr std::size_t searchString = 0x1028;
+constexpr std::size_t goToLinePrompt = 0x1069;
+constexpr std::size_t lineNumberField = 0x10BA;
+constexpr std::size_t findPrompt = 0x10C0;
+constexpr std::size_t textLength = 0x1117;
+constexpr std::size_t entryCount = 0x1119;
+constexpr std::size_t lineStartsAddress = 0x111B;
+constexpr std::size_t execParameterBlock = 0x15A6;
+constexpr std::size_t text = 0x16A8;
+}  // namespace at
+
+constexpr std::size_t bannerSize = 389;
+constexpr std::size_t statusPaddingSize = 39;
+constexpr std::size_t pageSize = 512;
+constexpr std::uint16_t segmentParagraphs = 0x1000;
+
+std::uint16_t wordAt(std::span<const std::uint8_t> file, std::size_t offset) {
+    return static_cast<std::uint16_t>(file[offset] | (file[offset + 1] << 8));
+}
+
+void putWord(std::vector<std::uint8_t>& file, std::size_t offset, std::uint32_t value) {
+    file[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    file[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void putBytes(std::vector<std::uint8_t>& file, std::size_t offset, std::string_view bytes) {
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+ImageResult refused(std::string why) {
+    return {std::nullopt, std::move(why)};
+}
+
+// Size in bytes that the MZ header's page fields give.
+std::size_t sizeFromHeader(std::span<const std::uint8_t> file) {
+    const std::size_t pages = wordAt(file, at::pageCount);
+    const std::size_t last = wordAt(file, at::lastPageBytes);
+    if (pages == 0) {
+        return 0;
+    }
+    return (pages - 1) * pageSize + (last == 0 ? pageSize : last);
+}
+
+std::string bannerText() {
+    std::string banner = "selfdoc " SELFDOC_VERSION_TEXT
+                         " document packer\r\n"
+                         "This file is a document packed by selfdoc.\r\n"
+                         "The document's rights belong to its author.\r\n"
+                         "It may be copied and passed on whole, as it stands.\r\n"
+                         "It may not be sold or changed without the author's leave.\r\n"
+                         "Its text may be quoted with credit to the author.\r\n"
+                         "Reprints need the author's written permission.\r\n"
+                         "\r\n"
+                         "To read it, enter the file's name at the prompt.";
+    banner.resize(bannerSize - 3, ' ');
+    return banner + "\r\n\x1A";
+}
+
+// A prompt field: its capacity, then capacity + 1 empty cells.
+void putEmptyField(std::vector<std::uint8_t>& file, std::size_t offset, std::uint8_t capacity) {
+    file[offset] = capacity;
+}
+
+void putHeader(std::vector<std::uint8_t>& file) {
+    const std::size_t size = file.size();
+    const std::size_t paragraphs = (size - at::loadModule + 15) / 16;
+    file[0] = 'M';
+    file[1] = 'Z';
+    putWord(file, at::lastPageBytes, static_cast<std::uint32_t>(size % pageSize));
+    putWord(file, at::pageCount, static_cast<std::uint32_t>((size + pageSize - 1) / pageSize));
+    putWord(file, at::headerParagraphs, 4);
+    putWord(file, at::minimumExtra, static_cast<std::uint32_t>(segmentParagraphs - paragraphs));
+    putWord(file, at::maximumExtra, 0xFFFF);
+    putWord(file, at::initialSs, 0xFFF0);
+    putWord(file, at::initialSp, 0xFFFE);
+    putWord(file, at::initialIp, 0x0100);
+    putWord(file, at::initialCs, 0xFFF0);
+    putWord(file, at::relocationTable, 0x0040);
+}
+
+void putViewerData(std::vector<std::uint8_t>& file) {
+    // mov ax,4C00h; int 21h; int 20h; then no-ops to the banner.
+    putBytes(file, at::loadModule, "\xB8\x00\x4C\xCD\x21\xCD\x20\x90\x90\x90\x90\x90\x90\x90");
+    putBytes(file, at::banner, bannerText());
+    putBytes(file, at::continueMessage, texts::continueMessage);
+    putBytes(file, at::videoModeMessage, texts::videoModeRefusal);
+    putWord(file, at::videoSegment, 0xB000);
+    putWord(file, at::crtStatusPort, 0x03BA);
+    putBytes(file, at::writePrompt, texts::writePrompt);
+    putEmptyField(file, at::fileNameField, 64);
+    putBytes(file, at::statusLine, texts::initialStatusLine);
+    putBytes(file, at::statusPadding, std::string(statusPaddingSize, ' '));
+    std::copy(texts::scanCodeTable.begin(), texts::scanCodeTable.end(),
+              file.begin() + static_cast<std::ptrdiff_t>(at::scanCodeTable));
+    putEmptyField(file, at::searchString, 63);
+    putBytes(file, at::goToLinePrompt, texts::goToLinePrompt);
+    putEmptyField(file, at::lineNumberField, 4);
+    putBytes(file, at::findPrompt, texts::findPrompt);
+    // Program-execution block: environment 0, command tail at 15E5h, the two FCBs at 5Ch, 6Ch.
+    putWord(file, at::execParameterBlock + 2, 0x15E5);
+    putWord(file, at::execParameterBlock + 6, 0x005C);
+    putWord(file, at::execParameterBlock + 10, 0x006C);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image) {
+    std::vector<std::uint8_t> file(at::text + image.text.size() + 2 * image.lineStarts.size(), 0);
+    putHeader(file);
+    putViewerData(file);
+    file[at::textAttribute] = image.textAttribute;
+    std::copy(image.headerLine.begin(), image.headerLine.end(),
+              file.begin() + static_cast<std::ptrdiff_t>(at::headerLine));
+    putWord(file, at::textLength, image.textLength());
+    putWord(file, at::entryCount, static_cast<std::uint16_t>(image.entryCount()));
+    putWord(file, at::lineStartsAddress, image.lineStartsAddress());
+    std::copy(image.text.begin(), image.text.end(),
+              file.begin() + static_cast<std::ptrdiff_t>(at::text));
+    std::size_t table = at::text + image.text.size();
+    for (const std::uint16_t start : image.lineStarts) {
+        putWord(file, table, start);
+        table += 2;
+    }
+    return file;
+}
+
+namespace {
+
+std::optional<std::string> findLayoutFault(std::span<const std::uint8_t> file) {
+    if (file.size() < at::text) {
+        return "it is too short to be a packed document (" + std::to_string(file.size()) +
+               " bytes)";
+    }
+    if (file[0] != 'M' || file[1] != 'Z') {
+        return std::string("it has no MZ signature");
+    }
+    if (sizeFromHeader(file) != file.size()) {
+        return "its header gives a size of " + std::to_string(sizeFromHeader(file)) +
+               " bytes, but the file has " + std::to_string(file.size());
+    }
+    if (wordAt(file, at::headerParagraphs) != 4) {
+        return std::string("its header is not the 64 bytes of a packed document");
+    }
+    const std::uint32_t length = wordAt(file, at::textLength);
+    const std::uint32_t entries = wordAt(file, at::entryCount);
+    if (entries == 0 || entries > 0x7FFF) {
+        return "its line count word (" + std::to_string(entries) + ") is out of range";
+    }
+    if (textStart + length + 2 * entries > segmentEnd) {
+        return std::string("its text and line table do not fit in the 64 KB segment");
+    }
+    if (wordAt(file, at::lineStartsAddress) != textStart + length) {
+        return std::string("its line table does not follow the text");
+    }
+    if (file.size() != at::text + length + 2 * entries) {
+        return std::string("its line table is not the last thing in the file");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImageResult readLegacyImage(std::span<const std::uint8_t> file) {
+    if (auto fault = findLayoutFault(file)) {
+        return refused(*fault);
+    }
+    const std::size_t length = wordAt(file, at::textLength);
+    const std::size_t entries = wordAt(file, at::entryCount);
+    DocumentImage image;
+    image.textAttribute = file[at::textAttribute];
+    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at::headerLine), image.headerLine.size(),
+                image.headerLine.begin());
+    image.text.assign(file.begin() + static_cast<std::ptrdiff_t>(at::text),
+                      file.begin() + static_cast<std::ptrdiff_t>(at::text + length));
+    for (std::size_t i = 0; i < entries; ++i) {
+        image.lineStarts.push_back(wordAt(file, at::text + length + 2 * i));
+    }
+    if (auto fault = findInvariantFault(image)) {
+        return refused("its document is damaged: " + *fault);
+    }
+    return {std::move(image), {}};
+}
+
+}  // namespace selfdoc::image

@@ -1,0 +1,25 @@
+// Code page 437, the PC's own character set: the glyph each of the 256 byte values shows on
+// the screen, and the way back from a Unicode character to its byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace selfdoc::platform::cp437 {
+
+// The Unicode character that shows the byte's PC glyph; 00h shows as a blank.
+char32_t glyphOf(std::uint8_t byte);
+
+// The glyph as UTF-8.
+std::string glyphUtf8(std::uint8_t byte);
+
+// The byte whose glyph, or whose ASCII meaning, is the character; none for a character that
+// code page 437 cannot show. ASCII (U+0000 to U+007F) keeps its own byte, so text and control
+// codes such as TAB pass unchanged.
+std::optional<std::uint8_t> byteFor(char32_t character);
+
+// Appends the UTF-8 form of a Unicode scalar value.
+void appendUtf8(std::string& out, char32_t character);
+
+}  // namespace selfdoc::platform::cp437

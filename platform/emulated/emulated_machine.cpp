@@ -1,0 +1,164 @@
+#include "platform/emulated/emulated_machine.h"
+
+#include <algorithm>
+
+namespace selfdoc::platform {
+
+void EmulatedMachine::addKeys(const std::vector<ScriptedKey>& keys) {
+    script_.insert(script_.end(), keys.begin(), keys.end());
+}
+
+std::uint8_t EmulatedMachine::videoMode() {
+    count();
+    return mode_;
+}
+
+void EmulatedMachine::setCursor(CursorPosition position) {
+    count();
+    screen_.setCursor(position);
+}
+
+CursorPosition EmulatedMachine::cursor() {
+    count();
+    return screen_.cursor();
+}
+
+void EmulatedMachine::writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) {
+    this->count();
+    screen_.writeCharacter(character, attribute, count);
+}
+
+void EmulatedMachine::scrollWindowUp(Window window, int lines, std::uint8_t attribute) {
+    count();
+    screen_.scrollUp(window, lines, attribute);
+}
+
+void EmulatedMachine::scrollWindowDown(Window window, int lines, std::uint8_t attribute) {
+    count();
+    screen_.scrollDown(window, lines, attribute);
+}
+
+void EmulatedMachine::teletype(std::uint8_t character) {
+    count();
+    if (screen_.teletype(character)) {
+        ++bells_;
+    }
+}
+
+// Video memory of another segment than the one the mode displays is not on the screen.
+void EmulatedMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset,
+                                     std::uint16_t word) {
+    count();
+    if (segment == shownSegment()) {
+        screen_.storeWord(offset, word);
+    }
+}
+
+Key EmulatedMachine::waitKey() {
+    count();
+    if (script_.empty()) {
+        throw KeyboardClosed();
+    }
+    const ScriptedKey next = script_.front();
+    if (stopTick_ && next.dueTick > *stopTick_) {
+        clock_ = std::max(clock_, *stopTick_ + 1);
+        throw KeyboardClosed();
+    }
+    script_.pop_front();
+    clock_ = std::max(clock_, next.dueTick);
+    return next.key;
+}
+
+std::optional<Key> EmulatedMachine::peekKey() {
+    count();
+    if (script_.empty() && !stopTick_) {
+        throw KeyboardClosed();
+    }
+    if (!script_.empty() && script_.front().dueTick <= clock_) {
+        return script_.front().key;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t EmulatedMachine::tickCount() {
+    count();
+    return clock_;
+}
+
+void EmulatedMachine::idle() {
+    count();
+    ++clock_;
+    if (pastStop()) {
+        throw KeyboardClosed();
+    }
+}
+
+void EmulatedMachine::printString(std::span<const std::uint8_t> dollarTerminated) {
+    count();
+    for (const std::uint8_t byte : dollarTerminated) {
+        if (byte == '$') {
+            break;
+        }
+        printed_.push_back(static_cast<char>(byte));
+        teletype(byte);
+    }
+}
+
+std::optional<FileHandle> EmulatedMachine::createFile(std::string_view path) {
+    count();
+    const std::string name(path);
+    const auto existing = files_.find(name);
+    if (name.empty() || (existing != files_.end() && !existing->second.canCreate)) {
+        return std::nullopt;
+    }
+    files_[name].bytes.clear();
+    openFiles_[nextHandle_] = OpenFile{name};
+    return nextHandle_++;
+}
+
+std::optional<FileHandle> EmulatedMachine::openFile(std::string_view path) {
+    count();
+    const std::string name(path);
+    const auto existing = files_.find(name);
+    if (existing == files_.end() || !existing->second.canOpen) {
+        return std::nullopt;
+    }
+    openFiles_[nextHandle_] = OpenFile{name};
+    return nextHandle_++;
+}
+
+// Each handle writes on from where its last write ended, over what the file held.
+std::size_t EmulatedMachine::writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) {
+    count();
+    const auto open = openFiles_.find(handle);
+    if (open == openFiles_.end()) {
+        return 0;
+    }
+    auto& stored = files_[open->second.path].bytes;
+    const std::size_t end = open->second.position + bytes.size();
+    if (stored.size() < end) {
+        stored.resize(end);
+    }
+    std::copy(bytes.begin(), bytes.end(),
+              stored.begin() + static_cast<std::ptrdiff_t>(open->second.position));
+    open->second.position = end;
+    return bytes.size();
+}
+
+void EmulatedMachine::closeFile(FileHandle handle) {
+    count();
+    openFiles_.erase(handle);
+}
+
+bool EmulatedMachine::runCommand(std::string_view commandText) {
+    count();
+    commandsRun_.emplace_back(commandText);
+    return commandsStart_;
+}
+
+void EmulatedMachine::endProgram(int exitCode) {
+    count();
+    exitCode_ = exitCode;
+}
+
+}  // namespace selfdoc::platform

@@ -1,0 +1,102 @@
+// A PC emulated in memory, for tests: the 80x25 screen, a video mode the test chooses, a
+// script of keys each due at a virtual tick, a virtual clock that only idle and key waits
+// move, and records of everything printed, written and run. It does nothing else.
+//
+// The run ends (KeyboardClosed) when a key is asked for and the script has none left, or
+// when the clock passes the stop tick the test set.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cell_screen.h"
+#include "platform/machine.h"
+
+namespace selfdoc::platform {
+
+struct ScriptedKey {
+    Key key;
+    std::uint32_t dueTick = 0;  // the key is waiting from this tick on
+};
+
+struct EmulatedFile {
+    std::vector<std::uint8_t> bytes;
+    bool canCreate = true;  // false: create fails, as for a read-only file
+    bool canOpen = true;
+};
+
+class EmulatedMachine final : public Machine {
+  public:
+    explicit EmulatedMachine(std::uint8_t mode = 3) : mode_(mode) {}
+
+    // Set-up by the test.
+    void setVideoMode(std::uint8_t mode) { mode_ = mode; }
+    void addKeys(const std::vector<ScriptedKey>& keys);
+    void setClock(std::uint32_t tick) { clock_ = tick; }
+    void setStopTick(std::uint32_t tick) { stopTick_ = tick; }
+    void setFile(const std::string& path, EmulatedFile file) { files_[path] = std::move(file); }
+    void refuseCommands() { commandsStart_ = false; }
+
+    // What the run left.
+    const CellScreen& screen() const { return screen_; }
+    std::uint32_t clock() const { return clock_; }
+    std::size_t keysLeft() const { return script_.size(); }
+    const std::string& printed() const { return printed_; }
+    int bells() const { return bells_; }
+    const std::vector<std::string>& commandsRun() const { return commandsRun_; }
+    const std::map<std::string, EmulatedFile>& files() const { return files_; }
+    std::optional<int> exitCode() const { return exitCode_; }
+    // Every machine call counts; fuzzers bound a run with it.
+    std::uint64_t calls() const { return calls_; }
+
+    std::uint8_t videoMode() override;
+    void setCursor(CursorPosition position) override;
+    CursorPosition cursor() override;
+    void writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) override;
+    void scrollWindowUp(Window window, int lines, std::uint8_t attribute) override;
+    void scrollWindowDown(Window window, int lines, std::uint8_t attribute) override;
+    void teletype(std::uint8_t character) override;
+    void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
+    Key waitKey() override;
+    std::optional<Key> peekKey() override;
+    std::uint32_t tickCount() override;
+    void idle() override;
+    void printString(std::span<const std::uint8_t> dollarTerminated) override;
+    std::optional<FileHandle> createFile(std::string_view path) override;
+    std::optional<FileHandle> openFile(std::string_view path) override;
+    std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override;
+    void closeFile(FileHandle handle) override;
+    bool runCommand(std::string_view commandText) override;
+    void endProgram(int exitCode) override;
+
+  private:
+    void count() { ++calls_; }
+    bool pastStop() const { return stopTick_ && clock_ > *stopTick_; }
+    std::uint16_t shownSegment() const { return mode_ == 7 ? 0xB000 : 0xB800; }
+
+    std::uint8_t mode_;
+    CellScreen screen_;
+    std::deque<ScriptedKey> script_;
+    std::uint32_t clock_ = 0;
+    std::optional<std::uint32_t> stopTick_;
+    std::string printed_;
+    int bells_ = 0;
+    std::map<std::string, EmulatedFile> files_;
+    struct OpenFile {
+        std::string path;
+        std::size_t position = 0;
+    };
+    std::map<FileHandle, OpenFile> openFiles_;
+    FileHandle nextHandle_ = 5;
+    std::vector<std::string> commandsRun_;
+    bool commandsStart_ = true;
+    std::optional<int> exitCode_;
+    std::uint64_t calls_ = 0;
+};
+
+}  // namespace selfdoc::platform

@@ -1,0 +1,95 @@
+// The machine: everything the viewer reaches outside its own state, grouped as the PC's
+// BIOS and DOS grouped it. The viewer's logic talks to nothing else; one implementation
+// emulates a PC in memory for tests, another drives a real terminal.
+//
+// Coordinates are (row, column) from 0 on an 80x25 text screen, display page 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+namespace selfdoc::platform {
+
+inline constexpr int screenRows = 25;
+inline constexpr int screenColumns = 80;
+
+struct CursorPosition {
+    int row = 0;
+    int column = 0;
+    friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
+
+// A rectangle of the screen, corners included.
+struct Window {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+// One key as the keyboard BIOS reports it: the character code and the PC scan code.
+struct Key {
+    std::uint8_t character = 0;
+    std::uint8_t scanCode = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+};
+
+using FileHandle = int;
+
+// Thrown by the keyboard functions when no key can ever arrive again (the terminal has
+// gone, or a test's key script has run out). The viewer never catches it: whoever started
+// the viewer does, and ends the run there.
+class KeyboardClosed : public std::runtime_error {
+  public:
+    KeyboardClosed() : std::runtime_error("no more keys can arrive") {}
+};
+
+class Machine {
+  public:
+    virtual ~Machine() = default;
+
+    // Video BIOS.
+    virtual std::uint8_t videoMode() = 0;
+    virtual void setCursor(CursorPosition position) = 0;
+    virtual CursorPosition cursor() = 0;
+    // Writes count copies of the cell from the cursor on; the cursor does not move.
+    virtual void writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) = 0;
+    // Moves the window's contents by lines rows, blanking the rows opened in attribute;
+    // 0 lines blanks the whole window.
+    virtual void scrollWindowUp(Window window, int lines, std::uint8_t attribute) = 0;
+    virtual void scrollWindowDown(Window window, int lines, std::uint8_t attribute) = 0;
+    // Writes at the cursor with the attribute already there and advances; CR, LF, BS and
+    // BEL act as control codes.
+    virtual void teletype(std::uint8_t character) = 0;
+    // Stores one cell word (character low, attribute high) into text-mode video memory.
+    virtual void storeVideoWord(std::uint16_t segment, std::uint16_t offset,
+                                std::uint16_t word) = 0;
+
+    // Keyboard BIOS. Both may throw KeyboardClosed.
+    virtual Key waitKey() = 0;
+    virtual std::optional<Key> peekKey() = 0;
+
+    // The BIOS tick count: one count every 65536 periods of the 1193182 Hz timer.
+    virtual std::uint32_t tickCount() = 0;
+    // Called once in every round of a polling loop: returns when a key may have arrived
+    // or the next tick is due, so that polling never spins.
+    virtual void idle() = 0;
+
+    // DOS. Prints bytes up to (not including) the first '$' through teletype.
+    virtual void printString(std::span<const std::uint8_t> dollarTerminated) = 0;
+    virtual std::optional<FileHandle> createFile(std::string_view path) = 0;
+    virtual std::optional<FileHandle> openFile(std::string_view path) = 0;
+    // Returns the number of bytes written.
+    virtual std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
+    virtual void closeFile(FileHandle handle) = 0;
+    // Runs a command line through the system's command interpreter and returns when it has
+    // ended; false when it could not be started.
+    virtual bool runCommand(std::string_view commandText) = 0;
+    // Ends the program with the exit code; the viewer returns once it has called this.
+    virtual void endProgram(int exitCode) = 0;
+};
+
+}  // namespace selfdoc::platform

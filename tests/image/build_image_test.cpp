@@ -1,0 +1,92 @@
+#include "image/build_image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace selfdoc::image {
+namespace {
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string textOf(const DocumentImage& image) { return {image.text.begin(), image.text.end()}; }
+
+TEST(BuildImage, EveryLineEndsWithCrLf) {
+    const struct {
+        const char* input;
+        const char* stored;
+    } cases[] = {
+        {"", ""},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"\n\r\n\r", "\r\n\r\n\r\n"},
+        {"a\n\rb", "a\r\n\r\nb\r\n"},
+    };
+    for (const auto& c : cases) {
+        const ImageResult built = buildImage(bytesOf(c.input), bytesOf("t"));
+        ASSERT_TRUE(built.image) << c.input;
+        EXPECT_EQ(textOf(*built.image), c.stored) << c.input;
+        EXPECT_EQ(findInvariantFault(*built.image), std::nullopt) << c.input;
+    }
+}
+
+TEST(BuildImage, LineStartsFollowEachLineFeed) {
+    const DocumentImage image = *buildImage(bytesOf("ab\n\nxyz\n"), bytesOf("t")).image;
+    EXPECT_EQ(image.lineStarts, (std::vector<std::uint16_t>{0x1768, 0x176C, 0x176E, 0x1773}));
+    EXPECT_EQ(image.entryCount(), 4);
+    EXPECT_EQ(image.textLength(), 11);
+    EXPECT_EQ(image.lineStartsAddress(), 0x1773);
+    EXPECT_EQ(image.textAttribute, 0x1F);
+}
+
+TEST(BuildImage, AnEmptyTextHasOneEntryAndNoLine) {
+    const DocumentImage image = *buildImage({}, bytesOf("t")).image;
+    EXPECT_EQ(image.textLength(), 0);
+    EXPECT_EQ(image.lineStarts, (std::vector<std::uint16_t>{0x1768}));
+    EXPECT_EQ(image.lineCount(), 0);
+}
+
+TEST(BuildImage, CentresTheTitleAmongZeroBytes) {
+    const std::string title(39, 'T');
+    const DocumentImage image = *buildImage(bytesOf("x\n"), bytesOf(title)).image;
+    for (std::size_t cell = 0; cell < 81; ++cell) {
+        const bool inTitle = cell >= 20 && cell <= 58;
+        EXPECT_EQ(image.headerLine[cell], inTitle ? 'T' : 0) << cell;
+    }
+    const DocumentImage wide = *buildImage(bytesOf("x\n"), bytesOf(std::string(80, 'W'))).image;
+    EXPECT_EQ(wide.headerLine[0], 'W');
+    EXPECT_EQ(wide.headerLine[79], 'W');
+    EXPECT_EQ(wide.headerLine[80], 0);
+}
+
+TEST(BuildImage, RefusesATitleWiderThanTheHeader) {
+    const ImageResult built = buildImage(bytesOf("x\n"), bytesOf(std::string(81, 'W')));
+    EXPECT_FALSE(built.image);
+    EXPECT_EQ(built.refusal, "the title is 81 characters wide, and the header holds 80");
+}
+
+// The text and its table fill the segment from textStart to its end at the most.
+TEST(BuildImage, RefusesATextTooLargeForTheSegmentAndStatesTheLimit) {
+    const std::size_t lines = 1000;
+    const std::size_t fitting = textAndTableLimit - 2 * (lines + 1);
+    std::string text(fitting - 2 * lines, 'x');
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += "\r\n";
+    }
+    const ImageResult largest = buildImage(bytesOf(text), bytesOf("t"));
+    ASSERT_TRUE(largest.image) << largest.refusal;
+    EXPECT_EQ(findInvariantFault(*largest.image), std::nullopt);
+
+    const ImageResult tooLarge = buildImage(bytesOf("y" + text), bytesOf("t"));
+    EXPECT_FALSE(tooLarge.image);
+    EXPECT_EQ(tooLarge.refusal, "the text is too large: " + std::to_string(fitting + 1) +
+                                    " bytes in 1000 lines need 59545 bytes with their line "
+                                    "table, and a document holds at most 59544");
+}
+
+}  // namespace
+}  // namespace selfdoc::image

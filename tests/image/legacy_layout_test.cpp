@@ -1,0 +1,134 @@
+#include "image/legacy_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/build_image.h"
+
+namespace selfdoc::image {
+namespace {
+
+std::uint16_t wordAt(const std::vector<std::uint8_t>& file, std::size_t offset) {
+    return static_cast<std::uint16_t>(file[offset] | (file[offset + 1] << 8));
+}
+
+void putWord(std::vector<std::uint8_t>& file, std::size_t offset, std::uint16_t value) {
+    file[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    file[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// 106 lines, 4,945 bytes of text: the file is 10,959 bytes long.
+DocumentImage exampleImage() {
+    std::string text;
+    for (int line = 0; line < 106; ++line) {
+        text += std::string(line < 69 ? 45 : 44, 'a' + line % 26) + "\r\n";
+    }
+    const std::string title(39, 'T');
+    return *buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                       {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()})
+                .image;
+}
+
+TEST(LegacyLayout, WritesTheDocumentAtItsFixedPlaces) {
+    const DocumentImage image = exampleImage();
+    ASSERT_EQ(image.textLength(), 0x1351);
+    const std::vector<std::uint8_t> file = writeLegacyImage(image);
+    ASSERT_EQ(file.size(), 10959u);
+    EXPECT_EQ(file[0], 'M');
+    EXPECT_EQ(file[1], 'Z');
+    EXPECT_EQ(wordAt(file, 0x02), 0x00CF);
+    EXPECT_EQ(wordAt(file, 0x04), 0x0016);
+    EXPECT_EQ(wordAt(file, 0x08), 4);
+    EXPECT_EQ(wordAt(file, 0x0A), 0x0D57);
+    EXPECT_EQ(wordAt(file, 0x0E), 0xFFF0);
+    EXPECT_EQ(wordAt(file, 0x14), 0x0100);
+    EXPECT_EQ(wordAt(file, 0x1117), 0x1351);
+    EXPECT_EQ(wordAt(file, 0x1119), 0x006B);
+    EXPECT_EQ(wordAt(file, 0x111B), 0x2AB9);
+    EXPECT_EQ(file[0x0F4D], 0x1F);
+    EXPECT_EQ(file[0x0FD5 + 20], 'T');
+    EXPECT_EQ(file[0x16A8], 'a');
+    EXPECT_EQ(wordAt(file, 0x29F9), 0x1768);  // the table's first entry
+    EXPECT_EQ(wordAt(file, 0x2ACD), 0x2AB9);  // and its last, the file's last bytes
+}
+
+TEST(LegacyLayout, TheBannerEndsWithTheEndOfFileMarkAndNothingBeforeHoldsIt) {
+    const std::vector<std::uint8_t> file = writeLegacyImage(exampleImage());
+    EXPECT_EQ(file[0x01D0], '\r');
+    EXPECT_EQ(file[0x01D1], '\n');
+    EXPECT_EQ(file[0x01D2], 0x1A);
+    for (std::size_t offset = 0x40; offset < 0x01D2; ++offset) {
+        EXPECT_NE(file[offset], 0x1A) << offset;
+    }
+}
+
+TEST(LegacyLayout, ReadsBackWhatItWrote) {
+    const DocumentImage image = exampleImage();
+    const ImageResult read = readLegacyImage(writeLegacyImage(image));
+    ASSERT_TRUE(read.image) << read.refusal;
+    EXPECT_EQ(read.image->text, image.text);
+    EXPECT_EQ(read.image->lineStarts, image.lineStarts);
+    EXPECT_EQ(read.image->headerLine, image.headerLine);
+    EXPECT_EQ(read.image->textAttribute, image.textAttribute);
+
+    const DocumentImage empty = *buildImage({}, {}).image;
+    const ImageResult readEmpty = readLegacyImage(writeLegacyImage(empty));
+    ASSERT_TRUE(readEmpty.image) << readEmpty.refusal;
+    EXPECT_EQ(readEmpty.image->lineCount(), 0);
+}
+
+TEST(LegacyLayout, RefusesEachCorruptionNamingIt) {
+    const std::vector<std::uint8_t> good = writeLegacyImage(exampleImage());
+    const std::size_t table = 0x29F9;
+    const struct {
+        const char* name;
+        void (*corrupt)(std::vector<std::uint8_t>&);
+        const char* refusal;
+    } cases[] = {
+        {"too short", [](auto& f) { f.resize(0x100); },
+         "it is too short to be a packed document (256 bytes)"},
+        {"signature", [](auto& f) { f[0] = 'Z'; }, "it has no MZ signature"},
+        {"cut short", [](auto& f) { f.pop_back(); },
+         "its header gives a size of 10959 bytes, but the file has 10958"},
+        {"header size", [](auto& f) { putWord(f, 0x08, 2); },
+         "its header is not the 64 bytes of a packed document"},
+        {"no entries", [](auto& f) { putWord(f, 0x1119, 0); },
+         "its line count word (0) is out of range"},
+        {"table address", [](auto& f) { putWord(f, 0x111B, 0x2ABA); },
+         "its line table does not follow the text"},
+        {"segment",
+         [](auto& f) {
+             putWord(f, 0x1117, 0xF000);
+             putWord(f, 0x111B, 0x0768);
+         },
+         "its text and line table do not fit in the 64 KB segment"},
+        {"table not last", [](auto& f) { putWord(f, 0x1119, 0x6A); },
+         "its line table is not the last thing in the file"},
+        {"first entry", [](auto& f) { putWord(f, table, 0x1769); },
+         "its document is damaged: the line table does not start at the text"},
+        {"not increasing", [](auto& f) { putWord(f, table + 4, 0x1768 + 47); },
+         "its document is damaged: line start 2 does not come after the one before it"},
+        {"last entry", [](auto& f) { putWord(f, table + 212, 0x2AB8); },
+         "its document is damaged: the line table does not end at the end of the text"},
+        {"no CR LF", [](auto& f) { f[0x16A8 + 45] = 'x'; },
+         "its document is damaged: line 1 does not end with CR LF"},
+        {"stray LF", [](auto& f) { f[0x16A8 + 3] = '\n'; },
+         "its document is damaged: line 1 holds a CR or LF before its end"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> file = good;
+        c.corrupt(file);
+        if (std::string(c.name) != "cut short" && std::string(c.name) != "too short") {
+            // Keep the header's size fields true, so that the fault named is the one made.
+            putWord(file, 0x02, static_cast<std::uint16_t>(file.size() % 512));
+            putWord(file, 0x04, static_cast<std::uint16_t>((file.size() + 511) / 512));
+        }
+        const ImageResult read = readLegacyImage(file);
+        EXPECT_FALSE(read.image) << c.name;
+        EXPECT_EQ(read.refusal, c.refusal) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace selfdoc::image

@@ -1,0 +1,37 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace selfdoc::platform::cp437 {
+namespace {
+
+TEST(Cp437, ShowsThePcGlyphs) {
+    const struct {
+        std::uint8_t byte;
+        const char* glyph;
+    } cases[] = {
+        {0x00, " "}, {0x01, "☺"}, {0x09, "○"}, {0x18, "↑"}, {0x19, "↓"},      {0x1A, "→"},
+        {0x1B, "←"}, {0x41, "A"}, {0x7E, "~"}, {0x7F, "⌂"}, {0x80, "Ç"},      {0xB3, "│"},
+        {0xC9, "╔"}, {0xDB, "█"}, {0xE1, "ß"}, {0xFE, "■"}, {0xFF, "\u00A0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(glyphUtf8(c.byte), c.glyph) << int(c.byte);
+    }
+}
+
+TEST(Cp437, EveryGlyphLeadsBackToItsByte) {
+    for (int byte = 1; byte < 256; ++byte) {
+        EXPECT_EQ(byteFor(glyphOf(static_cast<std::uint8_t>(byte))), byte) << byte;
+    }
+}
+
+TEST(Cp437, AsciiKeepsItsBytesAndOtherCharactersHaveNone) {
+    EXPECT_EQ(byteFor(U'\t'), 0x09);
+    EXPECT_EQ(byteFor(U'\0'), 0x00);
+    EXPECT_EQ(byteFor(U'z'), 'z');
+    EXPECT_EQ(byteFor(U'€'), std::nullopt);
+    EXPECT_EQ(byteFor(U'\u4E2D'), std::nullopt);
+}
+
+}  // namespace
+}  // namespace selfdoc::platform::cp437

@@ -1,0 +1,167 @@
+#include "support/scenario.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "image/build_image.h"
+#include "platform/cp437.h"
+#include "platform/pc_keyboard.h"
+#include "platform/scan_codes.h"
+#include "viewer/viewer.h"
+
+namespace selfdoc::testing {
+
+namespace keys {
+namespace scan = platform::scan;
+
+platform::Key character(char typed) {
+    const auto key = platform::keyForCharacter(static_cast<std::uint8_t>(typed));
+    if (!key) {
+        throw std::invalid_argument("no key types that character");
+    }
+    return *key;
+}
+platform::Key esc() {
+    return {0x1B, scan::escape};
+}
+platform::Key enter() {
+    return {0x0D, scan::enter};
+}
+platform::Key home() {
+    return {0x00, scan::home};
+}
+platform::Key end() {
+    return {0x00, scan::end};
+}
+platform::Key pageUp() {
+    return {0x00, scan::pageUp};
+}
+platform::Key pageDown() {
+    return {0x00, scan::pageDown};
+}
+platform::Key up() {
+    return {0x00, scan::up};
+}
+platform::Key down() {
+    return {0x00, scan::down};
+}
+platform::Key left() {
+    return {0x00, scan::left};
+}
+platform::Key right() {
+    return {0x00, scan::right};
+}
+platform::Key insert() {
+    return {0x00, scan::insert};
+}
+platform::Key del() {
+    return {0x00, scan::del};
+}
+platform::Key function(int number) {
+    return {0x00, static_cast<std::uint8_t>(number == 10 ? scan::f10 : scan::f1 + number - 1)};
+}
+platform::Key ctrl(char letter) {
+    return {static_cast<std::uint8_t>(letter - 'a' + 1), character(letter).scanCode};
+}
+platform::Key alt(char letter) {
+    return {0x00, character(letter).scanCode};
+}
+}  // namespace keys
+
+std::vector<platform::ScriptedKey> script(const std::vector<platform::Key>& keys) {
+    std::vector<platform::ScriptedKey> scripted;
+    for (const platform::Key& key : keys) {
+        scripted.push_back({key, 0});
+    }
+    return scripted;
+}
+
+image::DocumentImage documentOf(std::string_view text, std::string_view title) {
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto titleBytes = reinterpret_cast<const std::uint8_t*>(title.data());
+    image::ImageResult built = image::buildImage({bytes, text.size()}, {titleBytes, title.size()});
+    if (!built.image) {
+        throw std::invalid_argument(built.refusal);
+    }
+    return std::move(*built.image);
+}
+
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+std::string columnsOf(const platform::CellScreen& screen, int row, int first, int count) {
+    std::string text;
+    for (int column = first; column < first + count; ++column) {
+        text += platform::cp437::glyphUtf8(screen.at(row, column).character);
+    }
+    return text;
+}
+
+std::string rowText(const platform::CellScreen& screen, int row) {
+    return columnsOf(screen, row, 0, platform::screenColumns);
+}
+
+std::string rowAttributes(const platform::CellScreen& screen, int row) {
+    std::string runs;
+    int column = 0;
+    while (column < platform::screenColumns) {
+        const std::uint8_t attribute = screen.at(row, column).attribute;
+        int length = 0;
+        while (column < platform::screenColumns && screen.at(row, column).attribute == attribute) {
+            ++column;
+            ++length;
+        }
+        char run[16];
+        std::snprintf(run, sizeof run, "%s%02X*%d", runs.empty() ? "" : " ", attribute, length);
+        runs += run;
+    }
+    return runs;
+}
+
+std::string padded(std::string_view text) {
+    std::string row(text);
+    // Count glyphs, not bytes: UTF-8 continuation bytes take no column.
+    int columns = 0;
+    for (const char c : row) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++columns;
+        }
+    }
+    row.append(static_cast<std::size_t>(std::max(0, platform::screenColumns - columns)), ' ');
+    return row;
+}
+
+Scenario::Scenario(image::DocumentImage documentIn, std::uint8_t videoMode)
+    : document(std::move(documentIn)), machine(videoMode) {
+    viewer = std::make_unique<viewer::Viewer>(machine, document);
+}
+
+namespace {
+
+// Until the script runs out while the viewer waits: the screen is then as it stood.
+template <typename Run>
+void untilTheKeysRunOut(Run run) {
+    try {
+        run();
+    } catch (const platform::KeyboardClosed&) {
+    }
+}
+
+}  // namespace
+
+void Scenario::run(const std::vector<platform::ScriptedKey>& keys) {
+    machine.addKeys(keys);
+    untilTheKeysRunOut([this] { viewer::runViewer(*viewer); });
+}
+
+void Scenario::resume(const std::vector<platform::ScriptedKey>& keys) {
+    machine.addKeys(keys);
+    untilTheKeysRunOut([this] { viewer::runMainLoop(*viewer); });
+}
+
+}  // namespace selfdoc::testing

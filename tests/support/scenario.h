@@ -1,0 +1,78 @@
+// Scenario tests: a document, a script of keys and ticks, the whole viewer run on the
+// emulated machine, and the screen read back row by row.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/document_image.h"
+#include "platform/emulated/emulated_machine.h"
+#include "viewer/viewer_state.h"
+
+namespace selfdoc::testing {
+
+// Named keys as the keyboard BIOS gives them.
+namespace keys {
+platform::Key character(char typed);  // the US-layout key that types it
+platform::Key esc();
+platform::Key enter();
+platform::Key home();
+platform::Key end();
+platform::Key pageUp();
+platform::Key pageDown();
+platform::Key up();
+platform::Key down();
+platform::Key left();
+platform::Key right();
+platform::Key insert();
+platform::Key del();
+platform::Key function(int number);  // F1 to F10
+platform::Key ctrl(char letter);
+platform::Key alt(char letter);  // character 00h with the letter's scan code
+}  // namespace keys
+
+// Keys due at once, in order.
+std::vector<platform::ScriptedKey> script(const std::vector<platform::Key>& keys);
+
+// A document built from text with "\n" line ends (turned to CR LF), and its title.
+image::DocumentImage documentOf(std::string_view text, std::string_view title = "Test");
+
+// Lines "line 1" to "line n", one per line.
+std::string numberedLines(int count);
+
+// The row's 80 cells as UTF-8 glyphs; 00h shows as a blank.
+std::string rowText(const platform::CellScreen& screen, int row);
+// count columns of the row from first on, as UTF-8 glyphs.
+std::string columnsOf(const platform::CellScreen& screen, int row, int first, int count);
+// The row's attributes as runs, "70*80" or "1F*3 4E*77".
+std::string rowAttributes(const platform::CellScreen& screen, int row);
+// Text padded with blanks to the 80 columns of a row.
+std::string padded(std::string_view text);
+
+class Scenario {
+  public:
+    explicit Scenario(image::DocumentImage document, std::uint8_t videoMode = 3);
+    explicit Scenario(std::string_view text) : Scenario(documentOf(text)) {}
+
+    // Runs the viewer from start-up until it ends or the script runs out.
+    void run(const std::vector<platform::ScriptedKey>& keys);
+    void run() { run(std::vector<platform::ScriptedKey>{}); }
+    void run(const std::vector<platform::Key>& keys) { run(script(keys)); }
+    // Goes on with the main loop of a viewer already started, with more keys.
+    void resume(const std::vector<platform::ScriptedKey>& keys);
+    void resume() { resume(std::vector<platform::ScriptedKey>{}); }
+    void resume(const std::vector<platform::Key>& keys) { resume(script(keys)); }
+
+    std::string row(int r) const { return rowText(machine.screen(), r); }
+    std::string attributes(int r) const { return rowAttributes(machine.screen(), r); }
+    platform::CursorPosition cursor() const { return machine.screen().cursor(); }
+    viewer::ViewerState& state() { return viewer->state; }
+
+    image::DocumentImage document;
+    platform::EmulatedMachine machine;
+    std::unique_ptr<viewer::Viewer> viewer;
+};
+
+}  // namespace selfdoc::testing

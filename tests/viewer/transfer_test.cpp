@@ -1,0 +1,26 @@
+// Transfers of control that drawings leave are carried out by the main loop.
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+#include "viewer/viewer.h"
+
+namespace selfdoc::testing {
+namespace {
+
+TEST(Transfers, ARecordedTransferIsCarriedOutBeforeTheNextKey) {
+    Scenario s(numberedLines(40));
+    s.run();
+    s.state().view.topLine = 9;
+    s.state().transfer = viewer::Transfer::Redraw;
+    s.resume();
+    EXPECT_EQ(s.state().transfer, viewer::Transfer::None);
+    EXPECT_EQ(s.row(1), padded("line 10"));
+    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), "Row=0010,Col=001 ");
+
+    s.state().transfer = viewer::Transfer::GoToTop;
+    s.resume();
+    EXPECT_EQ(s.row(1), padded("line 1"));
+}
+
+}  // namespace
+}  // namespace selfdoc::testing

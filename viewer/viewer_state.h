@@ -1,0 +1,66 @@
+// The one viewer state: everything the viewer remembers from start to exit, held in one
+// plain struct that the viewer owns and hands by reference to every operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "image/document_image.h"
+#include "platform/machine.h"
+#include "screen/text_screen.h"
+
+namespace selfdoc::viewer {
+
+struct ViewState {
+    std::int16_t topLine = 0;       // the line shown in text row 1
+    std::int16_t columnOffset = 0;  // bytes skipped at the start of every line drawn
+};
+
+// Requests and switches that embedded commands and keys leave for the main loop.
+struct ControlFlags {
+    std::uint8_t quitRequested = 0;      // FFh: leave at the next turn
+    std::uint8_t pendingLabel = 0;       // a label character "0" to "9", or 0
+    std::uint8_t autoScrollRequest = 0;  // see the values below
+    std::uint8_t textHidden = 0;         // FFh: characters take their column unwritten
+    std::uint8_t keysRestricted = 0;     // 1: only function keys and Esc act
+};
+
+namespace request {
+inline constexpr std::uint8_t none = 0x00;
+inline constexpr std::uint8_t forward = 0x01;
+inline constexpr std::uint8_t backward = 0xFF;
+inline constexpr std::uint8_t restartAtTop = 0xFE;
+}  // namespace request
+
+// Where control goes once a drawing that an embedded command ended has unwound. The main
+// loop carries it out; what it draws may record the next one.
+enum class Transfer : std::uint8_t {
+    None,
+    Redraw,
+    GoToTop,
+};
+
+struct ViewerState {
+    ViewState view;
+    ControlFlags flags;
+    screen::ScreenMode screenMode;
+    std::uint8_t textAttribute = image::initialTextAttribute;
+    std::array<std::uint8_t, 81> headerLine{};
+    std::array<std::uint8_t, 80> statusLine{};
+    Transfer transfer = Transfer::None;
+    bool ended = false;  // the program has ended; the viewer returns
+};
+
+// The viewer at work: its machine, its document and its state.
+struct Viewer {
+    Viewer(platform::Machine& machineIn, const image::DocumentImage& imageIn);
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    platform::Machine& machine;
+    const image::DocumentImage& image;
+    ViewerState state;
+    screen::TextScreen screen;
+};
+
+}  // namespace selfdoc::viewer
