@@ -62,8 +62,9 @@ ImageResult buildImage(std::span<const std::uint8_t> text, std::span<const std::
     DocumentImage image;
     image.lineStarts = lineStartsOf(lines);
     image.text = std::move(lines);
-    std::copy(title.begin(), title.end(),
-              image.headerLine.begin() + static_cast<std::ptrdiff_t>((headerWidth - title.size()) / 2));
+    std::copy(
+        title.begin(), title.end(),
+        image.headerLine.begin() + static_cast<std::ptrdiff_t>((headerWidth - title.size()) / 2));
     return {std::move(image), {}};
 }
 

@@ -35,7 +35,7 @@ markup::DrawOutcome drawRows(Viewer& viewer) {
         if (line >= lines) {
             break;
         }
-        if (line >= 0 && drawTextRow(viewer, row, line) == markup::DrawOutcome::Abandoned) {
+        if (drawTextRow(viewer, row, line) == markup::DrawOutcome::Abandoned) {
             return markup::DrawOutcome::Abandoned;
         }
     }
@@ -43,8 +43,12 @@ markup::DrawOutcome drawRows(Viewer& viewer) {
 }
 
 // The skipped bytes are not markup: a code among them does nothing. The count is the offset
-// as an unsigned word, and a line end among the skipped bytes leaves the row blank.
+// as an unsigned word, and a line end among the skipped bytes leaves the row blank, as does
+// an index that names no line.
 markup::DrawOutcome drawTextRow(Viewer& viewer, int row, int line) {
+    if (line < 0 || line >= viewer.image.lineCount()) {
+        return markup::DrawOutcome::Complete;
+    }
     const auto& text = viewer.image.text;
     std::size_t position = viewer.image.lineStart(line);
     const auto skip = static_cast<std::uint16_t>(viewer.state.view.columnOffset);

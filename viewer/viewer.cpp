@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "image/viewer_texts.h"
+#include "viewer/auto_scroll.h"
 #include "viewer/drawing.h"
 #include "viewer/key_reader.h"
+#include "viewer/navigation.h"
 
 namespace selfdoc::viewer {
 
@@ -57,11 +59,38 @@ KeyCommand readObeyedKey(Viewer& viewer) {
 
 void carryOutKey(Viewer& viewer, const KeyCommand& command) {
     switch (command.action) {
+        case KeyAction::Left:
+            moveLeft(viewer);
+            break;
+        case KeyAction::Right:
+            moveRight(viewer);
+            break;
         case KeyAction::Home:
             goToTop(viewer);
             break;
+        case KeyAction::End:
+            moveToEnd(viewer);
+            break;
         case KeyAction::Quit:
             exitViewer(viewer);
+            break;
+        case KeyAction::PageUp:
+            pageUp(viewer);
+            break;
+        case KeyAction::PageDown:
+            pageDown(viewer);
+            break;
+        case KeyAction::Down:
+            lineDown(viewer);
+            break;
+        case KeyAction::Up:
+            lineUp(viewer);
+            break;
+        case KeyAction::AutoScrollForward:
+            autoScroll(viewer, ScrollDirection::Forward);
+            break;
+        case KeyAction::AutoScrollBackward:
+            autoScroll(viewer, ScrollDirection::Backward);
             break;
         default:
             break;
@@ -75,10 +104,19 @@ void runMainLoopTurn(Viewer& viewer) {
         exitViewer(viewer);
         return;
     }
-    if (flags.autoScrollRequest == request::restartAtTop) {
-        flags.autoScrollRequest = request::none;
-        goToTop(viewer);
-        return;
+    switch (flags.autoScrollRequest) {
+        case request::forward:
+            autoScroll(viewer, ScrollDirection::Forward);
+            return;
+        case request::backward:
+            autoScroll(viewer, ScrollDirection::Backward);
+            return;
+        case request::restartAtTop:
+            flags.autoScrollRequest = request::none;
+            goToTop(viewer);
+            return;
+        default:
+            break;
     }
     carryOutKey(viewer, readObeyedKey(viewer));
 }

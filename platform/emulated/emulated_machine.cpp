@@ -4,6 +4,18 @@
 
 namespace selfdoc::platform {
 
+bool VideoJournal::empty() const {
+    if (windowsBlanked != 0 || scrollsUp != 0 || scrollsDown != 0) {
+        return false;
+    }
+    for (const int writes : cellWritesPerRow) {
+        if (writes != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void EmulatedMachine::addKeys(const std::vector<ScriptedKey>& keys) {
     script_.insert(script_.end(), keys.begin(), keys.end());
 }
@@ -25,16 +37,19 @@ CursorPosition EmulatedMachine::cursor() {
 
 void EmulatedMachine::writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) {
     this->count();
+    journal_.cellWritesPerRow[static_cast<std::size_t>(screen_.cursor().row)] += count;
     screen_.writeCharacter(character, attribute, count);
 }
 
 void EmulatedMachine::scrollWindowUp(Window window, int lines, std::uint8_t attribute) {
     count();
+    ++(lines == 0 ? journal_.windowsBlanked : journal_.scrollsUp);
     screen_.scrollUp(window, lines, attribute);
 }
 
 void EmulatedMachine::scrollWindowDown(Window window, int lines, std::uint8_t attribute) {
     count();
+    ++(lines == 0 ? journal_.windowsBlanked : journal_.scrollsDown);
     screen_.scrollDown(window, lines, attribute);
 }
 
@@ -50,6 +65,9 @@ void EmulatedMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset
                                      std::uint16_t word) {
     count();
     if (segment == shownSegment()) {
+        if (offset / 2 < CellScreen::cellCount) {
+            ++journal_.cellWritesPerRow[offset / 2 / screenColumns];
+        }
         screen_.storeWord(offset, word);
     }
 }

@@ -6,6 +6,7 @@
 // when the clock passes the stop tick the test set.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -30,6 +31,16 @@ struct EmulatedFile {
     bool canOpen = true;
 };
 
+// The screen work the viewer asked for since the journal was last cleared.
+struct VideoJournal {
+    int windowsBlanked = 0;  // window scrolls by 0 lines
+    int scrollsUp = 0;
+    int scrollsDown = 0;
+    std::array<int, screenRows> cellWritesPerRow{};
+
+    bool empty() const;
+};
+
 class EmulatedMachine final : public Machine {
   public:
     explicit EmulatedMachine(std::uint8_t mode = 3) : mode_(mode) {}
@@ -51,6 +62,8 @@ class EmulatedMachine final : public Machine {
     const std::vector<std::string>& commandsRun() const { return commandsRun_; }
     const std::map<std::string, EmulatedFile>& files() const { return files_; }
     std::optional<int> exitCode() const { return exitCode_; }
+    const VideoJournal& journal() const { return journal_; }
+    void clearJournal() { journal_ = {}; }
     // Every machine call counts; fuzzers bound a run with it.
     std::uint64_t calls() const { return calls_; }
 
@@ -97,6 +110,7 @@ class EmulatedMachine final : public Machine {
     bool commandsStart_ = true;
     std::optional<int> exitCode_;
     std::uint64_t calls_ = 0;
+    VideoJournal journal_;
 };
 
 }  // namespace selfdoc::platform

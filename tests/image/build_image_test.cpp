@@ -11,7 +11,9 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::string textOf(const DocumentImage& image) { return {image.text.begin(), image.text.end()}; }
+std::string textOf(const DocumentImage& image) {
+    return {image.text.begin(), image.text.end()};
+}
 
 TEST(BuildImage, EveryLineEndsWithCrLf) {
     const struct {

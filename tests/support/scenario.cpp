@@ -136,6 +136,36 @@ std::string padded(std::string_view text) {
     return row;
 }
 
+ScreenWork workOf(const platform::VideoJournal& journal) {
+    if (journal.empty()) {
+        return ScreenWork::Nothing;
+    }
+    const auto& rows = journal.cellWritesPerRow;
+    int textRowsWritten = 0;
+    for (int row = 1; row <= 23; ++row) {
+        textRowsWritten += rows[static_cast<std::size_t>(row)] != 0 ? 1 : 0;
+    }
+    const int scrolls = journal.scrollsUp + journal.scrollsDown;
+    if (journal.windowsBlanked > 0 && rows[0] > 0 && rows[24] > 0 && scrolls == 0) {
+        return ScreenWork::FullRedraw;
+    }
+    if (journal.windowsBlanked == 0 && rows[0] == 0 && rows[24] > 0) {
+        if (scrolls == 0 && textRowsWritten == 0) {
+            return ScreenWork::StatusOnly;
+        }
+        if (scrolls == 1 && textRowsWritten <= 1) {
+            return ScreenWork::ScrollAndStatus;
+        }
+    }
+    return ScreenWork::Other;
+}
+
+std::ostream& operator<<(std::ostream& out, ScreenWork work) {
+    constexpr const char* names[] = {"Nothing", "StatusOnly", "ScrollAndStatus", "FullRedraw",
+                                     "Other"};
+    return out << names[static_cast<int>(work)];
+}
+
 Scenario::Scenario(image::DocumentImage documentIn, std::uint8_t videoMode)
     : document(std::move(documentIn)), machine(videoMode) {
     viewer = std::make_unique<viewer::Viewer>(machine, document);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,11 @@ std::string columnsOf(const platform::CellScreen& screen, int row, int first, in
 std::string rowAttributes(const platform::CellScreen& screen, int row);
 // Text padded with blanks to the 80 columns of a row.
 std::string padded(std::string_view text);
+
+// What the viewer drew, as the journal tells it.
+enum class ScreenWork { Nothing, StatusOnly, ScrollAndStatus, FullRedraw, Other };
+ScreenWork workOf(const platform::VideoJournal& journal);
+std::ostream& operator<<(std::ostream& out, ScreenWork work);
 
 class Scenario {
   public:

@@ -1,0 +1,126 @@
+#include "viewer/auto_scroll.h"
+
+#include "platform/scan_codes.h"
+#include "viewer/navigation.h"
+#include "viewer/status_line.h"
+
+namespace selfdoc::viewer {
+
+std::uint16_t halvedPeriod(std::uint16_t periodMask) {
+    if (periodMask == 0xFFFF) {
+        return periodMask;
+    }
+    const auto period = static_cast<std::uint16_t>(~periodMask + 1);
+    return static_cast<std::uint16_t>(~((period >> 1) - 1));
+}
+
+std::uint16_t doubledPeriod(std::uint16_t periodMask) {
+    if (periodMask == 0xFF00) {
+        return periodMask;
+    }
+    const auto period = static_cast<std::uint16_t>(~periodMask + 1);
+    return static_cast<std::uint16_t>(~((period << 1) - 1));
+}
+
+namespace {
+
+constexpr std::uint8_t space = 0x20;
+
+enum class KeyCheck { Go, Stop };
+
+// Space pauses until the next Space; any other key is left waiting and stops the run.
+KeyCheck pause(Viewer& viewer) {
+    while (true) {
+        if (const auto key = viewer.machine.peekKey()) {
+            if (key->character != space) {
+                return KeyCheck::Stop;
+            }
+            viewer.machine.waitKey();
+            return KeyCheck::Go;
+        }
+        viewer.machine.idle();
+    }
+}
+
+// Takes Insert, Delete and Space from the keyboard; any other key stops the run.
+KeyCheck checkKeys(Viewer& viewer, std::uint16_t& periodMask) {
+    while (const auto key = viewer.machine.peekKey()) {
+        if (key->scanCode == platform::scan::insert) {
+            viewer.machine.waitKey();
+            periodMask = halvedPeriod(periodMask);
+        } else if (key->scanCode == platform::scan::del) {
+            viewer.machine.waitKey();
+            periodMask = doubledPeriod(periodMask);
+        } else if (key->character == space) {
+            viewer.machine.waitKey();
+            return pause(viewer);
+        } else {
+            return KeyCheck::Stop;
+        }
+    }
+    return KeyCheck::Go;
+}
+
+// Until the count enters the next block of P ticks, or its high word changes. The keyboard
+// is not looked at meanwhile.
+void waitForNextBlock(Viewer& viewer, std::uint16_t periodMask) {
+    const std::uint32_t start = viewer.machine.tickCount();
+    const std::uint32_t high = start >> 16;
+    const std::uint32_t block = start & periodMask;
+    while (true) {
+        const std::uint32_t now = viewer.machine.tickCount();
+        if ((now >> 16) != high || (now & periodMask) != block) {
+            return;
+        }
+        viewer.machine.idle();
+    }
+}
+
+enum class StepResult { GoOn, EndOfRun, Abandoned };
+
+StepResult stepForward(Viewer& viewer) {
+    if (scrollViewDown(viewer) == markup::DrawOutcome::Abandoned) {
+        return StepResult::Abandoned;
+    }
+    const std::uint8_t requested = viewer.state.flags.autoScrollRequest;
+    return requested == request::none || requested == request::forward ? StepResult::GoOn
+                                                                       : StepResult::EndOfRun;
+}
+
+StepResult stepBackward(Viewer& viewer) {
+    if (viewer.state.view.topLine == 0) {
+        return StepResult::EndOfRun;
+    }
+    if (scrollViewUp(viewer) == markup::DrawOutcome::Abandoned) {
+        return StepResult::Abandoned;
+    }
+    const std::uint8_t requested = viewer.state.flags.autoScrollRequest;
+    return requested == request::none || requested == request::backward ? StepResult::GoOn
+                                                                        : StepResult::EndOfRun;
+}
+
+}  // namespace
+
+// The status row keeps the Row from before the run until the run ends.
+void autoScroll(Viewer& viewer, ScrollDirection direction) {
+    std::uint16_t periodMask = startingPeriodMask;
+    while (true) {
+        if (checkKeys(viewer, periodMask) == KeyCheck::Stop) {
+            viewer.state.flags.autoScrollRequest = request::none;
+            updateStatusLine(viewer);
+            return;
+        }
+        waitForNextBlock(viewer, periodMask);
+        const StepResult step =
+            direction == ScrollDirection::Forward ? stepForward(viewer) : stepBackward(viewer);
+        if (step == StepResult::Abandoned) {
+            return;
+        }
+        if (step == StepResult::EndOfRun) {
+            updateStatusLine(viewer);
+            return;
+        }
+    }
+}
+
+}  // namespace selfdoc::viewer
