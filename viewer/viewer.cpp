@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "image/viewer_texts.h"
+#include "prompts/go_to_line.h"
+#include "prompts/search.h"
 #include "viewer/auto_scroll.h"
 #include "viewer/drawing.h"
 #include "viewer/key_reader.h"
@@ -59,6 +61,9 @@ KeyCommand readObeyedKey(Viewer& viewer) {
 
 void carryOutKey(Viewer& viewer, const KeyCommand& command) {
     switch (command.action) {
+        case KeyAction::LabelJump:
+            prompts::jumpToLabel(viewer, command.label);
+            break;
         case KeyAction::Left:
             moveLeft(viewer);
             break;
@@ -86,6 +91,15 @@ void carryOutKey(Viewer& viewer, const KeyCommand& command) {
         case KeyAction::Up:
             lineUp(viewer);
             break;
+        case KeyAction::Find:
+            prompts::findText(viewer);
+            break;
+        case KeyAction::Continue:
+            prompts::continueFind(viewer);
+            break;
+        case KeyAction::GoToLine:
+            prompts::goToLine(viewer);
+            break;
         case KeyAction::AutoScrollForward:
             autoScroll(viewer, ScrollDirection::Forward);
             break;
@@ -102,6 +116,12 @@ void runMainLoopTurn(Viewer& viewer) {
     auto& flags = viewer.state.flags;
     if (flags.quitRequested != 0) {
         exitViewer(viewer);
+        return;
+    }
+    if (flags.pendingLabel != 0) {
+        const std::uint8_t label = std::exchange(flags.pendingLabel, 0);
+        flags.autoScrollRequest = request::none;
+        prompts::jumpToLabel(viewer, label);
         return;
     }
     switch (flags.autoScrollRequest) {

@@ -7,6 +7,7 @@
 
 #include "image/document_image.h"
 #include "platform/machine.h"
+#include "prompts/prompt_field.h"
 #include "screen/text_screen.h"
 
 namespace selfdoc::viewer {
@@ -47,6 +48,11 @@ struct ViewerState {
     std::uint8_t textAttribute = image::initialTextAttribute;
     std::array<std::uint8_t, 81> headerLine{};
     std::array<std::uint8_t, 80> statusLine{};
+    prompts::PromptField searchString{63};
+    prompts::PromptField lineNumberField{4};
+    prompts::PromptField fileNameField{64};
+    std::uint8_t insertMode = 0;     // shared by every field, kept for the whole run
+    std::uint16_t searchLength = 0;  // the length of the last search that started
     Transfer transfer = Transfer::None;
     bool ended = false;  // the program has ended; the viewer returns
 };

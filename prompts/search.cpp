@@ -1,0 +1,183 @@
+#include "prompts/search.h"
+
+#include "image/viewer_texts.h"
+#include "viewer/drawing.h"
+
+namespace selfdoc::prompts {
+namespace {
+
+constexpr std::uint8_t carriageReturn = '\r';
+
+std::uint8_t folded(std::uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 0x20) : byte;
+}
+
+// Bytes of the line before its CR.
+std::size_t lineLength(const image::DocumentImage& image, int line) {
+    return image.lineStart(line + 1) - 2 - image.lineStart(line);
+}
+
+std::optional<LineHit> scanFromStart(const image::DocumentImage& image, int line,
+                                     const LineScan& scan) {
+    if (const auto stop = scan(image.lineStart(line))) {
+        return LineHit{line, *stop};
+    }
+    return std::nullopt;
+}
+
+// Offset 1 past the view's first column, as the first scans of F and the function keys
+// begin.
+std::size_t pastTheViewColumn(const viewer::Viewer& viewer) {
+    return static_cast<std::uint16_t>(viewer.state.view.columnOffset) + std::size_t{1};
+}
+
+}  // namespace
+
+std::optional<LineHit> walkLines(const image::DocumentImage& image, int startLine,
+                                 std::size_t startOffset, const LineScan& scan) {
+    const int lines = image.lineCount();
+    const bool startIsLine = startLine >= 0 && startLine < lines;
+    if (startIsLine && startOffset < lineLength(image, startLine)) {
+        if (const auto stop = scan(image.lineStart(startLine) + startOffset)) {
+            return LineHit{startLine, *stop};
+        }
+    }
+    if (startIsLine) {
+        for (int line = startLine + 1; line < lines; ++line) {
+            if (auto hit = scanFromStart(image, line, scan)) {
+                return hit;
+            }
+        }
+    }
+    for (int line = 0; line <= startLine && line < lines; ++line) {
+        if (auto hit = scanFromStart(image, line, scan)) {
+            return hit;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> scanLineForLabel(const std::vector<std::uint8_t>& text, std::size_t from,
+                                            std::uint8_t label) {
+    enum class State { Text, AfterTilde, LabelPosition } state = State::Text;
+    for (std::size_t p = from;; ++p) {
+        const std::uint8_t byte = text[p];
+        if (byte == carriageReturn) {
+            return std::nullopt;
+        }
+        switch (state) {
+            case State::Text:
+                state = byte == '~' ? State::AfterTilde : State::Text;
+                break;
+            case State::AfterTilde:
+                state = byte == '#' ? State::LabelPosition : State::Text;
+                break;
+            case State::LabelPosition:
+                if (byte == label) {
+                    return p + 1;
+                }
+                state = byte == '~' ? State::AfterTilde : State::Text;
+                break;
+        }
+    }
+}
+
+bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
+                 const PromptField& searchString, std::uint16_t searchLength) {
+    const std::uint8_t first = searchString.cells[0];
+    for (std::size_t candidate = from; text[candidate] != carriageReturn; ++candidate) {
+        if (folded(text[candidate]) != first) {
+            continue;
+        }
+        std::size_t k = 1;
+        for (; k < searchLength; ++k) {
+            const std::uint8_t byte = text[candidate + k];
+            if (byte == carriageReturn) {
+                return false;  // no later candidate of this line can fit either
+            }
+            if (folded(byte) != searchString.cells[k]) {
+                break;
+            }
+        }
+        if (k >= searchLength) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The view starts at the marker's "~", three bytes before where the scan stopped; neither
+// coordinate is limited.
+void jumpToLabel(viewer::Viewer& viewer, std::uint8_t label) {
+    const auto& image = viewer.image;
+    const auto hit =
+        walkLines(image, viewer.state.view.topLine, pastTheViewColumn(viewer),
+                  [&](std::size_t from) { return scanLineForLabel(image.text, from, label); });
+    if (hit) {
+        viewer.state.view.topLine = static_cast<std::int16_t>(hit->line);
+        viewer.state.view.columnOffset =
+            static_cast<std::int16_t>(hit->stop - 3 - image.lineStart(hit->line));
+    }
+    viewer::redrawView(viewer);
+}
+
+void writePromptText(viewer::Viewer& viewer, std::string_view prompt) {
+    viewer.screen.biosSetCursor(screen::statusRow, 0);
+    for (const char character : prompt) {
+        viewer.screen.teletypeChar(static_cast<std::uint8_t>(character));
+    }
+}
+
+void findText(viewer::Viewer& viewer) {
+    writePromptText(viewer, image::texts::findPrompt);
+    viewer.screen.biosSetCursor(screen::statusRow, 15);
+    auto& field = viewer.state.searchString;
+    if (editPromptField(viewer, field) == EditEnd::Esc || field.cells[0] == 0) {
+        viewer::redrawView(viewer);
+        return;
+    }
+    startTextSearch(viewer);
+}
+
+namespace {
+
+void searchFrom(viewer::Viewer& viewer, int startLine, std::size_t startOffset) {
+    const auto& state = viewer.state;
+    const auto hit = walkLines(viewer.image, startLine, startOffset, [&](std::size_t from) {
+        return matchInLine(viewer.image.text, from, state.searchString, state.searchLength)
+                   ? std::optional<std::size_t>(from)
+                   : std::nullopt;
+    });
+    if (hit) {
+        viewer.state.view.topLine = static_cast<std::int16_t>(hit->line);
+        viewer.state.view.columnOffset = 0;
+    }
+    viewer::redrawView(viewer);
+}
+
+}  // namespace
+
+// A string that fills all the field's cells, or an empty one, is not searched.
+void startTextSearch(viewer::Viewer& viewer) {
+    auto& field = viewer.state.searchString;
+    std::size_t length = 0;
+    while (length < field.capacity && field.cells[length] != 0) {
+        ++length;
+    }
+    if (length == field.capacity || length == 0) {
+        viewer::redrawView(viewer);
+        return;
+    }
+    viewer.state.searchLength = static_cast<std::uint16_t>(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        field.cells[i] = folded(field.cells[i]);
+    }
+    searchFrom(viewer, viewer.state.view.topLine, pastTheViewColumn(viewer));
+}
+
+// The string is used as it stands: neither measured nor folded again.
+void continueFind(viewer::Viewer& viewer) {
+    searchFrom(viewer, viewer.state.view.topLine + 1, 0);
+}
+
+}  // namespace selfdoc::prompts
