@@ -1,6 +1,7 @@
 #include "viewer/auto_scroll.h"
 
 #include "platform/scan_codes.h"
+#include "viewer/cycle_guard.h"
 #include "viewer/navigation.h"
 #include "viewer/status_line.h"
 
@@ -44,6 +45,7 @@ KeyCheck pause(Viewer& viewer) {
 
 // Takes Insert, Delete and Space from the keyboard; any other key stops the run.
 KeyCheck checkKeys(Viewer& viewer, std::uint16_t& periodMask) {
+    readerCanAct(viewer);
     while (const auto key = viewer.machine.peekKey()) {
         if (key->scanCode == platform::scan::insert) {
             viewer.machine.waitKey();

@@ -1,11 +1,13 @@
 #include "viewer/drawing.h"
 
 #include "markup/colour_code.h"
+#include "viewer/cycle_guard.h"
 #include "viewer/status_line.h"
 
 namespace selfdoc::viewer {
 
 void redrawView(Viewer& viewer) {
+    beginDrawing(viewer, DrawingKind::FullRedraw);
     clearTextArea(viewer);
     if (drawRows(viewer) == markup::DrawOutcome::Abandoned) {
         return;

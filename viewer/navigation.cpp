@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "viewer/cycle_guard.h"
 #include "viewer/drawing.h"
 #include "viewer/status_line.h"
 
@@ -23,6 +24,7 @@ markup::DrawOutcome scrollViewDown(Viewer& viewer) {
         return markup::DrawOutcome::Complete;
     }
     ++top;
+    beginDrawing(viewer, DrawingKind::RowFromBelow);
     viewer.screen.scrollTextAreaUp(viewer.state.textAttribute);
     return drawTextRow(viewer, screen::lastTextRow, top + pageLines - 1);
 }
@@ -33,6 +35,7 @@ markup::DrawOutcome scrollViewUp(Viewer& viewer) {
         return markup::DrawOutcome::Complete;
     }
     --top;
+    beginDrawing(viewer, DrawingKind::RowFromAbove);
     viewer.screen.scrollTextAreaDown(viewer.state.textAttribute);
     return drawTextRow(viewer, screen::firstTextRow, top);
 }

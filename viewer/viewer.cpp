@@ -4,9 +4,12 @@
 #include <utility>
 
 #include "image/viewer_texts.h"
+#include "output/run_command.h"
+#include "output/write_document.h"
 #include "prompts/go_to_line.h"
 #include "prompts/search.h"
 #include "viewer/auto_scroll.h"
+#include "viewer/cycle_guard.h"
 #include "viewer/drawing.h"
 #include "viewer/key_reader.h"
 #include "viewer/navigation.h"
@@ -48,6 +51,7 @@ bool startViewer(Viewer& viewer) {
 KeyCommand readObeyedKey(Viewer& viewer) {
     while (true) {
         const KeyCommand command = readKey(viewer);
+        readerCanAct(viewer);
         if (command.action != KeyAction::Up) {
             viewer.state.flags.textHidden = 0;
         }
@@ -91,6 +95,9 @@ void carryOutKey(Viewer& viewer, const KeyCommand& command) {
         case KeyAction::Up:
             lineUp(viewer);
             break;
+        case KeyAction::Write:
+            output::writeDocument(viewer);
+            break;
         case KeyAction::Find:
             prompts::findText(viewer);
             break;
@@ -105,8 +112,6 @@ void carryOutKey(Viewer& viewer, const KeyCommand& command) {
             break;
         case KeyAction::AutoScrollBackward:
             autoScroll(viewer, ScrollDirection::Backward);
-            break;
-        default:
             break;
     }
 }
@@ -141,6 +146,14 @@ void runMainLoopTurn(Viewer& viewer) {
     carryOutKey(viewer, readObeyedKey(viewer));
 }
 
+// A one-line scroll asked for by a command is followed by a full redraw, unless the line it
+// brought in took control itself.
+void scrollThenRedraw(Viewer& viewer, markup::DrawOutcome (*scroll)(Viewer&)) {
+    if (scroll(viewer) == markup::DrawOutcome::Complete) {
+        redrawView(viewer);
+    }
+}
+
 void carryOutTransfer(Viewer& viewer, Transfer transfer) {
     switch (transfer) {
         case Transfer::Redraw:
@@ -148,6 +161,22 @@ void carryOutTransfer(Viewer& viewer, Transfer transfer) {
             break;
         case Transfer::GoToTop:
             goToTop(viewer);
+            break;
+        case Transfer::ScrollUpThenRedraw:
+            scrollThenRedraw(viewer, scrollViewUp);
+            break;
+        case Transfer::ScrollDownThenRedraw:
+            scrollThenRedraw(viewer, scrollViewDown);
+            break;
+        case Transfer::RunCommandThenTop:
+            output::runDocumentCommand(viewer, viewer.state.commandPosition);
+            goToTop(viewer);
+            break;
+        case Transfer::Search:
+            prompts::startTextSearch(viewer);
+            break;
+        case Transfer::Exit:
+            exitViewer(viewer);
             break;
         case Transfer::None:
             break;

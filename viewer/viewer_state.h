@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_set>
 
 #include "image/document_image.h"
 #include "platform/machine.h"
@@ -39,6 +40,20 @@ enum class Transfer : std::uint8_t {
     None,
     Redraw,
     GoToTop,
+    ScrollUpThenRedraw,
+    ScrollDownThenRedraw,
+    RunCommandThenTop,  // the command text follows commandPosition
+    Search,             // the search string is in place and topLine advanced
+    Exit,
+};
+
+// Breaks the cycles a document can make without ever reading a key: every drawing that
+// begins since the reader last had a chance to act is remembered by the view it draws, and
+// one that would draw a view again is drawn without obeying its transfer and request
+// commands, so that the main loop gets to read a key.
+struct CycleGuard {
+    std::unordered_set<std::uint64_t> drawnSinceKey;
+    bool suppressing = false;
 };
 
 struct ViewerState {
@@ -54,6 +69,8 @@ struct ViewerState {
     std::uint8_t insertMode = 0;     // shared by every field, kept for the whole run
     std::uint16_t searchLength = 0;  // the length of the last search that started
     Transfer transfer = Transfer::None;
+    std::size_t commandPosition = 0;
+    CycleGuard cycleGuard;
     bool ended = false;  // the program has ended; the viewer returns
 };
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "viewer/drawing.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -96,8 +95,7 @@ TEST(DrawLine, TheColumnOffsetSkipsRawBytes) {
         Scenario s(c.text);
         s.run();
         s.state().textAttribute = 0x1F;
-        s.state().view.columnOffset = c.offset;
-        viewer::redrawView(*s.viewer);
+        s.showView({0, c.offset});
         EXPECT_EQ(s.row(1), padded(c.row1)) << c.text;
         EXPECT_EQ(s.attributes(1), c.attributes1) << c.text;
         EXPECT_EQ(s.row(2), padded(c.row2)) << c.text;
@@ -119,8 +117,7 @@ TEST(DrawLine, StatusFieldsKeepTheirLastDigits) {
     for (const auto& c : cases) {
         Scenario s("x\n");
         s.run();
-        s.state().view = {c.topLine, c.columnOffset};
-        viewer::redrawView(*s.viewer);
+        s.showView({c.topLine, c.columnOffset});
         EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), c.fields) << c.topLine;
     }
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "viewer/drawing.h"
 
 namespace selfdoc::testing {
 namespace {

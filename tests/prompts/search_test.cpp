@@ -35,8 +35,7 @@ std::string documentWith(int lines, const std::vector<std::pair<int, std::string
 Scenario viewedAt(const std::string& text, viewer::ViewState view) {
     Scenario s(text);
     s.run();
-    s.state().view = view;
-    viewer::redrawView(*s.viewer);
+    s.showView(view);
     return s;
 }
 

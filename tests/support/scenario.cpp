@@ -7,6 +7,8 @@
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 #include "platform/scan_codes.h"
+#include "viewer/cycle_guard.h"
+#include "viewer/drawing.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::testing {
@@ -187,6 +189,12 @@ void untilTheKeysRunOut(Run run) {
 void Scenario::run(const std::vector<platform::ScriptedKey>& keys) {
     machine.addKeys(keys);
     untilTheKeysRunOut([this] { viewer::runViewer(*viewer); });
+}
+
+void Scenario::showView(viewer::ViewState view) {
+    viewer::readerCanAct(*viewer);
+    viewer->state.view = view;
+    viewer::redrawView(*viewer);
 }
 
 void Scenario::resume(const std::vector<platform::ScriptedKey>& keys) {

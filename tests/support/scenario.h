@@ -71,6 +71,9 @@ class Scenario {
     void resume() { resume(std::vector<platform::ScriptedKey>{}); }
     void resume(const std::vector<platform::Key>& keys) { resume(script(keys)); }
 
+    // Puts the view where a test wants it and redraws, as a key that moved it would.
+    void showView(viewer::ViewState view);
+
     std::string row(int r) const { return rowText(machine.screen(), r); }
     std::string attributes(int r) const { return rowAttributes(machine.screen(), r); }
     platform::CursorPosition cursor() const { return machine.screen().cursor(); }

@@ -20,8 +20,7 @@ Scenario scrolled(int lines, std::int16_t top, const std::vector<ScriptedKey>& k
                   std::uint32_t stopTick, std::uint32_t startTick = 0) {
     Scenario s(numberedLines(lines));
     s.run();
-    s.state().view.topLine = top;
-    viewer::redrawView(*s.viewer);
+    s.showView({top, 0});
     s.machine.setClock(startTick);
     s.machine.setStopTick(stopTick);
     s.resume(keys);
@@ -141,6 +140,55 @@ TEST(AutoScroll, TheRequestsStartRunsFromTheMainLoop) {
     s.resume();
     EXPECT_EQ(s.state().view.topLine, 8);
     EXPECT_EQ(s.state().flags.autoScrollRequest, viewer::request::backward);
+}
+
+// Requests that lines brought in by the steps leave are read after each step.
+TEST(AutoScroll, RequestsFromLinesBroughtInEndOrReverseTheRun) {
+    const auto withLine = [](int index, const std::string& content) {
+        std::string text;
+        for (int i = 0; i < 100; ++i) {
+            text += (i == index ? content : "line " + std::to_string(i + 1)) + "\n";
+        }
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::int16_t from;
+        platform::Key start;
+        std::uint32_t stop;
+        std::int16_t topLine;
+        std::uint8_t request;
+    } cases[] = {
+        // Line 30 enters row 23 with the step at 64; the backward run then steps at 72, 80.
+        {"B reverses a forward run", withLine(30, "~/B"), 0, keys::ctrl('s'), 80, 6,
+         viewer::request::backward},
+        {"S goes on in a forward run", withLine(30, "~/S"), 0, keys::ctrl('s'), 80, 10,
+         viewer::request::forward},
+        {"S reverses a backward run", withLine(40, "~/S"), 50, keys::character('u'), 104, 43,
+         viewer::request::forward},
+        {"Z ends a run at the top", withLine(30, "~/Z"), 0, keys::ctrl('s'), 200, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Scenario s(c.text);
+        s.run();
+        s.showView({c.from, 0});
+        s.machine.setStopTick(c.stop);
+        s.resume({c.start});
+        EXPECT_EQ(s.state().view.topLine, c.topLine) << c.name;
+        EXPECT_EQ(s.state().flags.autoScrollRequest, c.request) << c.name;
+    }
+}
+
+// A quit request waits for the end of the run: blank rows scroll in meanwhile.
+TEST(AutoScroll, AQuitRequestWaitsForTheRunToEnd) {
+    Scenario s(numberedLines(30) + "~/Q\n" + numberedLines(30));
+    s.machine.setStopTick(8 * 10);
+    s.run({keys::ctrl('s')});
+    EXPECT_EQ(s.state().view.topLine, 10);
+    EXPECT_FALSE(s.machine.exitCode());
+    EXPECT_EQ(s.row(23), padded(""));
+    EXPECT_EQ(s.row(14), padded("line 24"));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "viewer/drawing.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -93,8 +92,7 @@ TEST(OutputPath, SFlipsThePathWithoutAVisibleChange) {
 TEST(Home, RedrawsTheTopOfTheDocument) {
     Scenario s(numberedLines(30));
     s.run();
-    s.state().view = {7, 0};
-    viewer::redrawView(*s.viewer);
+    s.showView({7, 0});
     ASSERT_EQ(s.row(1), padded("line 8"));
     s.state().view.columnOffset = 40;
     s.resume({keys::home()});

@@ -13,8 +13,7 @@ namespace {
 Scenario pressedFrom(int lines, viewer::ViewState from, platform::Key key) {
     Scenario s(numberedLines(lines));
     s.run();
-    s.state().view = from;
-    viewer::redrawView(*s.viewer);
+    s.showView(from);
     s.machine.clearJournal();
     s.resume({key});
     return s;
@@ -86,8 +85,7 @@ TEST(Navigation, TheScrolledInRowUsesTheColumnOffsetAndTheAttributeOfTheMoment) 
     text += "~4E\n" + std::string(30, 'a') + "\n" + std::string(40, 'b') + "0123456789~1F\n";
     Scenario s(text);
     s.run();
-    s.state().view.columnOffset = 40;
-    viewer::redrawView(*s.viewer);
+    s.showView({0, 40});
     s.resume({keys::down()});
     EXPECT_EQ(s.row(23), padded(""));  // the 30 characters lie within the skip
     EXPECT_EQ(s.attributes(23), "4E*80");
@@ -100,8 +98,7 @@ TEST(Navigation, TheScrolledInRowUsesTheColumnOffsetAndTheAttributeOfTheMoment) 
 TEST(Navigation, UpKeepsTextHiddenAndEveryOtherKeyClearsIt) {
     Scenario s(numberedLines(100));
     s.run();
-    s.state().view.topLine = 10;
-    viewer::redrawView(*s.viewer);
+    s.showView({10, 0});
     s.state().flags.textHidden = 0xFF;
     s.resume({keys::up()});
     EXPECT_EQ(s.row(1), padded(""));  // drawn hidden

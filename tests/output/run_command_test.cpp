@@ -1,0 +1,79 @@
+// "~/X{...}": a command run with the whole screen handed to it.
+#include "output/run_command.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+
+namespace selfdoc::testing {
+namespace {
+
+std::string documentWith(const std::string& commandLine) {
+    return numberedLines(30) + commandLine + "\n" + numberedLines(30);
+}
+
+TEST(RunCommand, TheTailCarriesSwitchTextAndCrWithTheirCount) {
+    const auto text = documentOf("{dir ~1F *.txt}rest\n").text;
+    const auto tail = output::buildCommandTail(text, 1);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->count, 3 + 13);
+    EXPECT_EQ(std::string(tail->bytes.begin(), tail->bytes.begin() + 17), "/C dir ~1F *.txt\r");
+    EXPECT_EQ(tail->commandText(), "dir ~1F *.txt");
+
+    const auto empty = output::buildCommandTail(documentOf("{}\n").text, 1);
+    EXPECT_EQ(empty->count, 3);
+    EXPECT_EQ(std::string(empty->bytes.begin(), empty->bytes.begin() + 4), "/C \r");
+
+    const auto unclosed = output::buildCommandTail(documentOf("{ver\n").text, 1);
+    EXPECT_EQ(unclosed->commandText(), "ver");
+
+    EXPECT_TRUE(output::buildCommandTail(documentOf("{" + std::string(123, 'a') + "}\n").text, 1));
+    EXPECT_FALSE(output::buildCommandTail(documentOf("{" + std::string(124, 'a') + "}\n").text, 1));
+}
+
+TEST(RunCommand, BlanksTheScreenRunsTheCommandAndWaitsForAKey) {
+    Scenario s(documentWith("menu ~/X{echo ~hi}after"));
+    s.run({keys::pageDown()});  // line 31 comes into view
+    EXPECT_EQ(s.machine.commandsRun(), (std::vector<std::string>{"echo ~hi"}));
+    for (int row = 0; row < 24; ++row) {
+        EXPECT_EQ(s.attributes(row), "1F*80") << row;
+    }
+    EXPECT_EQ(s.row(0), padded(""));
+    EXPECT_EQ(s.row(1), padded("Press any key to continue......."));
+    EXPECT_EQ(s.cursor(), (platform::CursorPosition{1, 32}));
+
+    Scenario after(documentWith("menu ~/X{echo ~hi}after"));
+    after.run({keys::pageDown(), keys::esc()});  // the wait takes the Esc, then the top shows
+    EXPECT_FALSE(after.machine.exitCode());
+    EXPECT_EQ(after.state().view.topLine, 0);
+    EXPECT_EQ(after.row(1), padded("line 1"));
+}
+
+TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
+    const struct {
+        const char* name;
+        std::string line;
+        bool commandsStart;
+        std::size_t commandsRun;
+        bool messageShown;
+    } cases[] = {
+        {"no brace: nothing", "~/Xdir", true, 0, false},
+        {"too long: not run", "~/X{" + std::string(124, 'a') + "}", true, 0, true},
+        {"cannot be started", "~/X{missing}", false, 1, true},
+    };
+    for (const auto& c : cases) {
+        Scenario s(documentWith(c.line));
+        if (!c.commandsStart) {
+            s.machine.refuseCommands();
+        }
+        s.run({keys::pageDown()});
+        EXPECT_EQ(s.machine.commandsRun().size(), c.commandsRun) << c.name;
+        EXPECT_EQ(s.row(1) == padded("Press any key to continue......."), c.messageShown) << c.name;
+        if (!c.messageShown) {
+            EXPECT_EQ(s.state().view.topLine, 0) << c.name;  // straight back to the top
+        }
+    }
+}
+
+}  // namespace
+}  // namespace selfdoc::testing

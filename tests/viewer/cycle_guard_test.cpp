@@ -1,0 +1,88 @@
+// Documents whose commands would cycle for ever without reading a key: the reader always gets
+// a screen and a key, and Esc always leaves. Repetition that moves on still works.
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+
+namespace selfdoc::testing {
+namespace {
+
+std::string documentWith(int lines, const std::vector<std::pair<int, std::string>>& special) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        std::string line = "filler " + std::to_string(i);
+        for (const auto& [index, content] : special) {
+            if (index == i) {
+                line = content;
+            }
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Each cycle ends on a screen with its status row, waiting for a key; Esc then leaves.
+TEST(CycleGuard, EveryCycleEndsWaitingForAKey) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::int16_t topLine;
+        const char* row1;
+    } cases[] = {
+        {"U at the top", documentWith(100, {{3, "~/U"}}), 0, "filler 0"},
+        {"D where the view cannot move", documentWith(10, {{3, "~/D"}}), 0, "filler 0"},
+        {"T on the first screen", documentWith(100, {{5, "~/T"}}), 0, "filler 0"},
+        {"Z on the first screen", documentWith(100, {{5, "~/Z"}}), 0, "filler 0"},
+        {"a label that shows itself", documentWith(100, {{2, "~#1~/1mark"}}), 2, "mark"},
+        {"labels taking turns", documentWith(100, {{2, "~#1~/1one"}, {4, "~#1~/1two"}}), 2, "one"},
+        {"a search that finds itself", documentWith(100, {{0, "~/{filler 5}"}}), 5, "filler 5"},
+        {"D and U bringing each other in", documentWith(100, {{0, "~/D"}, {23, "~/U"}}), 0, ""},
+    };
+    for (const auto& c : cases) {
+        Scenario s(c.text);
+        s.run();
+        EXPECT_EQ(s.state().view.topLine, c.topLine) << c.name;
+        EXPECT_EQ(s.row(1), padded(c.row1)) << c.name;
+        EXPECT_EQ(columnsOf(s.machine.screen(), 24, 0, 8), "Esc=Quit") << c.name;
+        EXPECT_LT(s.machine.calls(), 100000u) << c.name;
+        s.resume({keys::esc()});
+        EXPECT_EQ(s.machine.exitCode(), 0) << c.name;
+    }
+}
+
+// The command on the first screen runs once at the start; the screen then waits for a key,
+// and each Home runs it once more.
+TEST(CycleGuard, ACommandOnTheFirstScreenRunsOncePerKey) {
+    Scenario s(documentWith(100, {{2, "~/X{date}"}}));
+    s.run({{keys::character(' '), 0}});
+    EXPECT_EQ(s.machine.commandsRun(), (std::vector<std::string>{"date"}));
+    EXPECT_EQ(s.row(1), padded("filler 0"));
+    s.resume({keys::character(' '), keys::home(), keys::character(' ')});
+    EXPECT_EQ(s.machine.commandsRun().size(), 2u);
+    s.resume({keys::esc()});
+    EXPECT_EQ(s.machine.exitCode(), 0);
+}
+
+TEST(CycleGuard, ADownCommandStillStepsUntilItsLineHasLeft) {
+    Scenario s(documentWith(100, {{20, "~/D"}}));
+    s.run();
+    EXPECT_EQ(s.state().view.topLine, 21);
+}
+
+// "~/S" on the first screen and "~/Z" on the last line: the run reaches the end, the document
+// starts again from the top and scrolls once more, until a key stops it.
+TEST(CycleGuard, AutoScrollLoopingThroughZGoesOnUntilAKey) {
+    Scenario s(documentWith(30, {{0, "~/Sstart"}, {29, "~/Zend"}}));
+    s.machine.setStopTick(8 * 7 + 8 * 3);
+    s.run();
+    EXPECT_EQ(s.state().view.topLine, 3);  // through the end at tick 56, and on again
+
+    Scenario stopped(documentWith(30, {{0, "~/Sstart"}, {29, "~/Zend"}}));
+    stopped.run(std::vector<platform::ScriptedKey>{{keys::esc(), 100}});
+    EXPECT_EQ(stopped.state().flags.autoScrollRequest, 0);
+    EXPECT_EQ(stopped.state().view.topLine, 6);  // the step at tick 104, then the key
+    EXPECT_EQ(stopped.machine.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
