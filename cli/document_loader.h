@@ -1,0 +1,31 @@
+// Opening a file as a document: a packed file of the legacy layout, or a text file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/document_image.h"
+#include "image/text_import.h"
+
+namespace selfdoc::cli {
+
+enum class DocumentForm { Text, LegacyPacked };
+
+struct LoadedDocument {
+    std::optional<image::DocumentImage> image;
+    DocumentForm form = DocumentForm::Text;
+    std::string error;  // names the file and the fault when there is no image
+};
+
+// The whole file, or an error that names it; files larger than any document can come from
+// are refused before they are read.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::string& error);
+
+// The file's name without its folder and its last extension.
+std::string titleFromPath(const std::string& path);
+
+LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options);
+
+}  // namespace selfdoc::cli

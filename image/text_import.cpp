@@ -1,0 +1,221 @@
+#include "image/text_import.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace selfdoc::image {
+namespace {
+
+struct Decoded {
+    char32_t value = 0;
+    std::size_t length = 0;  // 0: not a well-formed character
+};
+
+Decoded decodeUtf8(std::span<const std::uint8_t> bytes, std::size_t at) {
+    const std::uint8_t lead = bytes[at];
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, smallest = 0x10000;
+    } else {
+        return {};
+    }
+    if (at + length > bytes.size()) {
+        return {};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((bytes[at + i] & 0xC0) != 0x80) {
+            return {};
+        }
+        value = (value << 6) | (bytes[at + i] & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return {};
+    }
+    return {value, length};
+}
+
+std::string describe(char32_t character) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
+}
+
+// Line and column (from 1, in characters) of each character, as a reader counts them.
+struct Position {
+    std::size_t line = 1;
+    std::size_t column = 1;
+
+    void advancePast(char32_t character) {
+        if (character == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+};
+
+ImportResult fromUtf8(std::span<const std::uint8_t> bytes, Unmappable unmappable) {
+    ImportResult result;
+    std::size_t at =
+        bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    Position position;
+    while (at < bytes.size()) {
+        const Decoded decoded = decodeUtf8(bytes, at);
+        if (decoded.length == 0) {
+            return {{},
+                    "the text is not valid UTF-8 at line " + std::to_string(position.line) +
+                        ", column " + std::to_string(position.column)};
+        }
+        const auto byte = platform::cp437::byteFor(decoded.value);
+        if (!byte && unmappable == Unmappable::Refuse) {
+            return {{},
+                    "line " + std::to_string(position.line) + ", column " +
+                        std::to_string(position.column) + ": " + describe(decoded.value) +
+                        " has no code page 437 form"};
+        }
+        result.text.push_back(byte.value_or('?'));
+        position.advancePast(decoded.value);
+        at += decoded.length;
+    }
+    return result;
+}
+
+bool endsLine(std::uint8_t byte) {
+    return byte == '\r' || byte == '\n';
+}
+
+bool isHexDigit(std::uint8_t byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') ||
+           (byte >= 'a' && byte <= 'f');
+}
+
+// Copies a command's braced text (from just after the "{"), which shows no column, up to
+// and including its "}", or up to the line end.
+std::size_t copyBraced(std::span<const std::uint8_t> text, std::size_t at,
+                       std::vector<std::uint8_t>& out) {
+    while (at < text.size() && !endsLine(text[at])) {
+        out.push_back(text[at]);
+        if (text[at++] == '}') {
+            break;
+        }
+    }
+    return at;
+}
+
+// Copies the tilde code at `at` and says how many columns it shows.
+std::size_t copyCode(std::span<const std::uint8_t> text, std::size_t at,
+                     std::vector<std::uint8_t>& out, int& columns) {
+    const auto next = [&](std::size_t i) -> std::uint8_t {
+        return i < text.size() ? text[i] : '\r';
+    };
+    out.push_back('~');
+    const std::uint8_t second = next(at + 1);
+    if (second == '~') {
+        out.push_back('~');
+        ++columns;
+        return at + 2;
+    }
+    if (second == '/' && !endsLine(next(at + 2))) {
+        const std::uint8_t command = next(at + 2);
+        out.push_back('/');
+        out.push_back(command);
+        at += 3;
+        const bool takesText = command == 'H' || command == 'F' || command == 'X';
+        if (command == '{' || (takesText && next(at) == '{')) {
+            if (command != '{') {
+                out.push_back('{');
+                ++at;
+            }
+            return copyBraced(text, at, out);
+        }
+        if ((command == 'H' || command == 'F') && !endsLine(next(at))) {
+            out.push_back(text[at]);  // the byte after the letter is taken, whatever it is
+            return at + 1;
+        }
+        return at;
+    }
+    if (second == '#' && !endsLine(next(at + 2))) {
+        out.push_back('#');
+        out.push_back(next(at + 2));
+        return at + 3;
+    }
+    if (isHexDigit(second) && isHexDigit(next(at + 2))) {
+        out.push_back(second);
+        out.push_back(next(at + 2));
+        return at + 3;
+    }
+    if (!isHexDigit(second) && second != '{') {
+        ++columns;  // a lone tilde shows itself
+    }
+    return at + 1;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::span<const std::uint8_t> bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Decoded decoded = decodeUtf8(bytes, at);
+        if (decoded.length == 0) {
+            return false;
+        }
+        at += decoded.length;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> expandTabs(std::span<const std::uint8_t> text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size());
+    int columns = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::uint8_t byte = text[at];
+        if (endsLine(byte)) {
+            out.push_back(byte);
+            columns = 0;
+            ++at;
+        } else if (byte == '\t') {
+            do {
+                out.push_back(' ');
+            } while (++columns % 8 != 0);
+            ++at;
+        } else if (byte == '~') {
+            at = copyCode(text, at, out, columns);
+        } else {
+            out.push_back(byte);
+            ++columns;
+            ++at;
+        }
+    }
+    return out;
+}
+
+ImportResult importText(std::span<const std::uint8_t> file, const ImportOptions& options) {
+    ImportResult result;
+    const bool utf8 = options.encoding == TextEncoding::Utf8 ||
+                      (options.encoding == TextEncoding::Auto && isValidUtf8(file));
+    if (utf8) {
+        result = fromUtf8(file, options.unmappable);
+        if (!result.refusal.empty()) {
+            return result;
+        }
+    } else {
+        result.text.assign(file.begin(), file.end());
+    }
+    if (!options.keepTabs) {
+        result.text = expandTabs(result.text);
+    }
+    return result;
+}
+
+}  // namespace selfdoc::image

@@ -1,0 +1,94 @@
+#include "platform/terminal/capabilities.h"
+
+#include "platform/scan_codes.h"
+#include "platform/terminal/terminfo.h"
+
+namespace selfdoc::platform::terminal {
+namespace {
+
+std::string stringCapability(const char* name) {
+    return terminfo::text(name);
+}
+
+ColourDepth colourDepth() {
+    const int colours = terminfo::number("colors");
+    if (colours >= 256) {
+        return ColourDepth::TwoHundredFiftySix;
+    }
+    if (colours >= 16) {
+        return ColourDepth::Sixteen;
+    }
+    return colours >= 8 ? ColourDepth::Eight : ColourDepth::None;
+}
+
+// A parameterised capability; tiparm fills it in at once, so the string is copied.
+std::function<std::string(int)> withOne(const std::string& capability) {
+    if (capability.empty()) {
+        return {};
+    }
+    return [capability](int value) { return terminfo::format(capability, value); };
+}
+
+std::function<std::string(int, int)> withTwo(const std::string& capability) {
+    if (capability.empty()) {
+        return {};
+    }
+    return [capability](int a, int b) { return terminfo::format(capability, a, b); };
+}
+
+KeySequences keyStrings() {
+    namespace scan = platform::scan;
+    const struct {
+        const char* name;
+        std::uint8_t scanCode;
+    } named[] = {
+        {"kcuu1", scan::up},   {"kcud1", scan::down},   {"kcuf1", scan::right},
+        {"kcub1", scan::left}, {"khome", scan::home},   {"kend", scan::end},
+        {"kpp", scan::pageUp}, {"knp", scan::pageDown}, {"kich1", scan::insert},
+        {"kdch1", scan::del},  {"kcbt", scan::tab},
+    };
+    KeySequences keys;
+    for (const auto& key : named) {
+        keys.push_back({stringCapability(key.name), Key{0x00, key.scanCode}});
+    }
+    // kf1 to kf10, and kf13 to kf22 for the same keys with Shift.
+    for (int f = 0; f < 10; ++f) {
+        keys.push_back({stringCapability(("kf" + std::to_string(f + 1)).c_str()),
+                        Key{0x00, static_cast<std::uint8_t>(scan::f1 + f)}});
+        keys.push_back({stringCapability(("kf" + std::to_string(f + 13)).c_str()),
+                        Key{0x00, static_cast<std::uint8_t>(0x54 + f)}});
+    }
+    return keys;
+}
+
+}  // namespace
+
+std::optional<Capabilities> loadCapabilities(int outputFd) {
+    if (!terminfo::load(outputFd)) {
+        return std::nullopt;
+    }
+    Capabilities caps;
+    caps.moveTo = withTwo(stringCapability("cup"));
+    if (!caps.moveTo) {
+        return std::nullopt;
+    }
+    caps.colours = colourDepth();
+    caps.backColourErase = terminfo::flag("bce");
+    caps.clearScreen = stringCapability("clear");
+    caps.resetAttributes = stringCapability("sgr0");
+    caps.bold = stringCapability("bold");
+    caps.blink = stringCapability("blink");
+    caps.clearToEndOfLine = stringCapability("el");
+    caps.keypadOn = stringCapability("smkx");
+    caps.keypadOff = stringCapability("rmkx");
+    caps.cursorVisible = stringCapability("cnorm");
+    caps.scrollForward = stringCapability("ind");
+    caps.scrollReverse = stringCapability("ri");
+    caps.foreground = withOne(stringCapability("setaf"));
+    caps.background = withOne(stringCapability("setab"));
+    caps.scrollRegion = withTwo(stringCapability("csr"));
+    caps.keys = keyStrings();
+    return caps;
+}
+
+}  // namespace selfdoc::platform::terminal

@@ -1,0 +1,42 @@
+// What the terminal can do, in the strings its terminfo description gives.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/terminal/key_decoder.h"
+
+namespace selfdoc::platform::terminal {
+
+enum class ColourDepth { None, Eight, Sixteen, TwoHundredFiftySix };
+
+struct Capabilities {
+    ColourDepth colours = ColourDepth::None;
+    bool backColourErase = false;  // erasing fills with the current background
+    std::string clearScreen;
+    std::string resetAttributes;
+    std::string bold;
+    std::string blink;
+    std::string clearToEndOfLine;
+    std::string keypadOn;
+    std::string keypadOff;
+    std::string cursorVisible;
+    std::string scrollForward;  // at the bottom of the scrolling region
+    std::string scrollReverse;  // at its top
+    std::function<std::string(int row, int column)> moveTo;
+    std::function<std::string(int colour)> foreground;
+    std::function<std::string(int colour)> background;
+    std::function<std::string(int top, int bottom)> scrollRegion;  // empty when there is none
+    KeySequences keys;                                             // the terminal's own key strings
+
+    bool canScrollRegions() const {
+        return static_cast<bool>(scrollRegion) && !scrollForward.empty() && !scrollReverse.empty();
+    }
+};
+
+// The description of $TERM, or none when there is no usable one (no TERM, an unknown one, or
+// one that cannot place the cursor).
+std::optional<Capabilities> loadCapabilities(int outputFd);
+
+}  // namespace selfdoc::platform::terminal

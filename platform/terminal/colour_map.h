@@ -1,0 +1,25 @@
+// The PC's sixteen text colours on a terminal: nearest 256-colour index, ANSI order, or eight
+// colours with bold standing in for the bright half.
+#pragma once
+
+#include <cstdint>
+
+namespace selfdoc::platform::terminal {
+
+struct RgbColour {
+    int red;
+    int green;
+    int blue;
+};
+
+// The PC palette: 6 is brown, not dark yellow.
+RgbColour pcColour(int index);
+
+// The xterm 256-colour index nearest to a PC colour, from the colour cube and grey ramp (the
+// first sixteen indices follow the terminal's theme, so they are not used).
+int nearest256(int pcIndex);
+
+// The ANSI colour number of a PC colour: the PC counts blue as 1, ANSI counts red as 1.
+int ansiOf(int pcIndex);
+
+}  // namespace selfdoc::platform::terminal

@@ -1,0 +1,52 @@
+// Turning the bytes a terminal sends into the keys a PC keyboard gives: each key a character
+// code and the scan code of a US layout. A pure decoder: bytes in, and the passing of the
+// escape delay in, keys out; it reads no clock and no terminal.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace selfdoc::platform::terminal {
+
+using KeySequences = std::vector<std::pair<std::string, Key>>;
+
+// The escape sequences of the usual terminals (xterm, VT, rxvt, the Linux console), with
+// the function keys under Shift, Ctrl and Alt.
+KeySequences standardKeySequences();
+
+class KeyDecoder {
+  public:
+    // The terminal's own key strings come first and win over the standard ones.
+    explicit KeyDecoder(KeySequences sequences);
+
+    void feed(std::uint8_t byte);
+    // An escape sequence has begun and may go on: the caller waits the escape delay for more.
+    bool waitingForMore() const { return !pending_.empty() || utf8Left_ > 0; }
+    // The escape delay passed with no byte: a lone ESC is the Esc key.
+    void timeOut();
+    std::optional<Key> next();
+    // The key next() would give, left in place.
+    std::optional<Key> front() const;
+
+  private:
+    void feedEscaped(std::uint8_t byte);
+    void feedUtf8(std::uint8_t byte);
+    bool isPrefix(const std::string& bytes) const;
+
+    KeySequences sequences_;
+    std::string pending_;  // ESC and what followed it so far
+    char32_t utf8Value_ = 0;
+    int utf8Left_ = 0;
+    std::deque<Key> keys_;
+};
+
+// The key a single byte gives outside an escape sequence, ESC aside.
+std::optional<Key> keyForByte(std::uint8_t byte);
+
+}  // namespace selfdoc::platform::terminal

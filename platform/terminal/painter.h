@@ -1,0 +1,49 @@
+// Bringing the terminal in line with the cell array: it remembers what the terminal shows and
+// writes only the cells that differ, a window scroll as the terminal's own scroll, and the
+// cursor last. Output goes into a string; the caller writes it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/cell_screen.h"
+#include "platform/terminal/capabilities.h"
+
+namespace selfdoc::platform::terminal {
+
+class Painter {
+  public:
+    Painter(const Capabilities& caps, int terminalRows);
+
+    // The terminal's contents are unknown (at start, after a command, a resize): clears it
+    // and paints every cell next time.
+    void invalidate(std::string& out);
+    // The screen's window has just moved by lines rows; the cells before the move are
+    // already painted. Moves the terminal's rows the same way where it can.
+    void scroll(Window window, int lines, bool up, std::string& out);
+    void paint(const CellScreen& cells, CursorPosition cursor, std::string& out);
+    // Leaves the terminal's attributes as the shell expects them.
+    void resetAttributes(std::string& out);
+    void setTerminalRows(int rows) { terminalRows_ = rows; }
+    // The bytes that make the terminal draw in a PC attribute.
+    const std::string& sequenceFor(std::uint8_t attribute) const {
+        return attributeSequences_[attribute];
+    }
+
+  private:
+    std::string attributeSequence(std::uint8_t attribute) const;
+    void setAttribute(std::uint8_t attribute, std::string& out);
+    void moveTo(int row, int column, std::string& out);
+    void paintRow(const CellScreen& cells, int row, std::string& out);
+    bool restIsBlank(const CellScreen& cells, int row, int column) const;
+
+    const Capabilities& caps_;
+    int terminalRows_;
+    std::array<std::optional<Cell>, CellScreen::cellCount> shown_{};
+    std::array<std::string, 256> attributeSequences_;
+    std::optional<std::uint8_t> attribute_;  // the attribute the terminal draws in now
+    std::optional<CursorPosition> cursor_;   // where the terminal's cursor is
+};
+
+}  // namespace selfdoc::platform::terminal

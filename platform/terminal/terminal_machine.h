@@ -1,0 +1,99 @@
+// The real machine: the PC's screen, keyboard, clock and DOS services on a POSIX terminal.
+// The 80x25 cell array is shown at the terminal's top-left, painted whenever the program is
+// about to wait; keys arrive in raw mode and are decoded to PC key codes; the tick clock runs
+// from a monotonic clock; files and commands go through POSIX.
+//
+// A terminal that cannot show the screen (input or output not a terminal, no usable terminal
+// description, a window smaller than 80x25) is reported as a video mode the viewer refuses.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/cell_screen.h"
+#include "platform/machine.h"
+#include "platform/terminal/capabilities.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/painter.h"
+
+namespace selfdoc::platform::terminal {
+
+struct TerminalOptions {
+    // Whether the document may run its commands; when not, the command screen says so.
+    bool commandsAllowed = true;
+    // How the reader can allow them, shown on that screen.
+    std::string howToAllowCommands;
+};
+
+class TerminalMachine final : public Machine {
+  public:
+    explicit TerminalMachine(TerminalOptions options);
+    ~TerminalMachine() override;
+    TerminalMachine(const TerminalMachine&) = delete;
+    TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+    std::optional<int> exitCode() const { return exitCode_; }
+
+    std::uint8_t videoMode() override;
+    void setCursor(CursorPosition position) override { cells_.setCursor(position); }
+    CursorPosition cursor() override { return cells_.cursor(); }
+    void writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) override {
+        cells_.writeCharacter(character, attribute, count);
+    }
+    void scrollWindowUp(Window window, int lines, std::uint8_t attribute) override;
+    void scrollWindowDown(Window window, int lines, std::uint8_t attribute) override;
+    void teletype(std::uint8_t character) override;
+    void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
+    Key waitKey() override;
+    std::optional<Key> peekKey() override;
+    std::uint32_t tickCount() override;
+    void idle() override;
+    void printString(std::span<const std::uint8_t> dollarTerminated) override;
+    std::optional<FileHandle> createFile(std::string_view path) override;
+    std::optional<FileHandle> openFile(std::string_view path) override;
+    std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override;
+    void closeFile(FileHandle handle) override;
+    bool runCommand(std::string_view commandText) override;
+    void endProgram(int exitCode) override;
+
+  private:
+    struct OpenFile {
+        int fd = -1;
+        pid_t spooler = -1;  // the print spooler that reads the file, if it is a printer
+    };
+
+    void enterRawMode();
+    void leaveRawMode();
+    void flushScreen();
+    void writeOut();
+    void scrollWindow(Window window, int lines, std::uint8_t attribute, bool up);
+    // Reads what input there is within the timeout (milliseconds, -1 for none); false when
+    // the time ran out. Throws KeyboardClosed when the terminal has gone.
+    bool awaitInput(int timeoutMs);
+    void readInput();
+    void checkWindowSize();
+    std::optional<FileHandle> openPrinter(std::string_view path);
+    FileHandle remember(OpenFile file);
+    std::chrono::steady_clock::time_point nextTickAt() const;
+
+    TerminalOptions options_;
+    std::optional<Capabilities> caps_;
+    std::unique_ptr<Painter> painter_;
+    CellScreen cells_;
+    KeyDecoder decoder_{{}};
+    std::string out_;
+    bool usable_ = false;
+    bool raw_ = false;
+    bool tooSmall_ = false;
+    bool handedOver_ = false;  // a command has drawn on the terminal; nothing is painted
+    std::chrono::steady_clock::time_point started_;
+    std::map<FileHandle, OpenFile> files_;
+    FileHandle nextHandle_ = 1;
+    std::optional<int> exitCode_;
+};
+
+}  // namespace selfdoc::platform::terminal
