@@ -1,0 +1,91 @@
+#include "platform/terminal/painter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/terminal/colour_map.h"
+
+namespace selfdoc::platform::terminal {
+namespace {
+
+// An ANSI terminal with 256 colours and back colour erase, in readable strings.
+Capabilities ansi() {
+    Capabilities caps;
+    caps.colours = ColourDepth::TwoHundredFiftySix;
+    caps.backColourErase = true;
+    caps.clearScreen = "<clear>";
+    caps.resetAttributes = "<0>";
+    caps.clearToEndOfLine = "<el>";
+    caps.scrollForward = "<ind>";
+    caps.scrollReverse = "<ri>";
+    caps.moveTo = [](int r, int c) { return "<" + std::to_string(r) + "," + std::to_string(c) + ">"; };
+    caps.foreground = [](int c) { return "<f" + std::to_string(c) + ">"; };
+    caps.background = [](int c) { return "<b" + std::to_string(c) + ">"; };
+    caps.scrollRegion = [](int t, int b) { return "<r" + std::to_string(t) + "-" + std::to_string(b) + ">"; };
+    return caps;
+}
+
+TEST(ColourMap, ThePcPaletteOnTerminals) {
+    EXPECT_EQ(nearest256(0), 16);
+    EXPECT_EQ(nearest256(15), 231);
+    EXPECT_EQ(nearest256(6), 130);  // brown, not yellow
+    EXPECT_EQ(nearest256(14), 227);
+    const int ansiOrder[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int pc = 0; pc < 16; ++pc) {
+        EXPECT_EQ(ansiOf(pc), ansiOrder[pc]) << pc;
+    }
+}
+
+TEST(Painter, PaintsOnlyTheCellsThatChanged) {
+    const Capabilities caps = ansi();
+    Painter painter(caps, 25);
+    CellScreen cells;
+    std::string out;
+    painter.invalidate(out);
+    painter.paint(cells, {0, 0}, out);
+    out.clear();
+    cells.setCursor({3, 10});
+    cells.writeCharacter('x', 0x1F, 2);
+    painter.paint(cells, {3, 10}, out);
+    EXPECT_EQ(out, "<3,10><0><f231><b19>xx<3,10>");
+    out.clear();
+    painter.paint(cells, {3, 10}, out);
+    EXPECT_EQ(out, "");
+}
+
+TEST(Painter, ABlankRestOfARowIsOneErase) {
+    const Capabilities caps = ansi();
+    Painter painter(caps, 25);
+    CellScreen cells;
+    std::string out;
+    painter.invalidate(out);
+    painter.paint(cells, {0, 0}, out);
+    cells.scrollDown({1, 0, 23, 79}, 0, 0x4E);
+    out.clear();
+    painter.paint(cells, {0, 0}, out);
+    EXPECT_EQ(out.find("<1,0><0><f227><b124><el>"), 0u);
+    EXPECT_EQ(out.find(' '), std::string::npos);
+}
+
+// A scroll of the text area moves the terminal's own rows; only the opened row is painted.
+TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
+    const Capabilities caps = ansi();
+    Painter painter(caps, 25);
+    CellScreen cells;
+    for (int row = 1; row <= 23; ++row) {
+        cells.setCursor({row, 0});
+        cells.writeCharacter(static_cast<std::uint8_t>('A' + row), 0x1F, 5);
+    }
+    std::string out;
+    painter.invalidate(out);
+    painter.paint(cells, {0, 0}, out);
+    out.clear();
+    cells.scrollUp({1, 0, 23, 79}, 1, 0x1F);
+    painter.scroll({1, 0, 23, 79}, 1, true, out);
+    EXPECT_EQ(out, "<r1-23><23,0><ind><r0-24>");
+    out.clear();
+    painter.paint(cells, {0, 0}, out);
+    EXPECT_EQ(out, "<23,0><0><f231><b19><el><0,0>");
+}
+
+}  // namespace
+}  // namespace selfdoc::platform::terminal
