@@ -1,0 +1,152 @@
+#include "e2e/pty_terminal.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+
+namespace selfdoc::testing {
+
+PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int columns,
+                         const std::vector<std::string>& environment)
+    : columns_(columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ < 0) {
+        throw std::runtime_error("forkpty failed");
+    }
+    if (child_ == 0) {
+        clearenv();
+        for (const std::string& variable : environment) {
+            putenv(const_cast<char*>(variable.c_str()));
+        }
+        setenv("LANG", "C.UTF-8", 1);
+        std::vector<char*> argv;
+        for (const std::string& argument : command) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    vterm_ = vterm_new(rows, columns);
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_reset(screen_, 1);
+}
+
+PtyTerminal::~PtyTerminal() {
+    if (!status_ && child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    close(master_);
+    vterm_free(vterm_);
+}
+
+void PtyTerminal::send(std::string_view bytes) {
+    [[maybe_unused]] const auto written = write(master_, bytes.data(), bytes.size());
+}
+
+void PtyTerminal::pump(int timeoutMs) {
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, timeoutMs) <= 0) {
+        return;
+    }
+    char buffer[4096];
+    const ssize_t count = read(master_, buffer, sizeof buffer);
+    if (count > 0) {
+        output_.append(buffer, static_cast<std::size_t>(count));
+        vterm_input_write(vterm_, buffer, static_cast<std::size_t>(count));
+    }
+}
+
+bool PtyTerminal::waitFor(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        pump(20);
+    }
+    return true;
+}
+
+bool PtyTerminal::waitForText(int r, std::string_view text) {
+    return waitFor([&] { return row(r).find(text) != std::string::npos; });
+}
+
+std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!status_ && std::chrono::steady_clock::now() < deadline) {
+        pump(20);
+        int status = 0;
+        if (waitpid(child_, &status, WNOHANG) == child_) {
+            status_ = status;
+        }
+    }
+    pump(50);
+    return status_;
+}
+
+void PtyTerminal::resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    vterm_set_size(vterm_, rows, columns);
+    columns_ = columns;
+}
+
+void PtyTerminal::signal(int number) {
+    kill(child_, number);
+}
+
+std::string PtyTerminal::row(int r) const {
+    std::string text;
+    for (int column = 0; column < columns_; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{r, column}, &cell);
+        platform::cp437::appendUtf8(
+            text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
+    }
+    return text;
+}
+
+CellColours PtyTerminal::colours(int r, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r, column}, &cell);
+    const auto index = [](const VTermColor& colour) {
+        if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour) ||
+            !VTERM_COLOR_IS_INDEXED(&colour)) {
+            return -1;
+        }
+        return static_cast<int>(colour.indexed.idx);
+    };
+    return {index(cell.fg), index(cell.bg)};
+}
+
+std::pair<int, int> PtyTerminal::cursor() const {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+    return {position.row, position.col};
+}
+
+termios PtyTerminal::modes() const {
+    termios modes{};
+    tcgetattr(master_, &modes);
+    return modes;
+}
+
+}  // namespace selfdoc::testing

@@ -1,0 +1,60 @@
+// A real terminal for end-to-end tests: the program runs in a pseudo-terminal, its output
+// goes through libvterm, and the test reads the emulated screen back with its colours.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace selfdoc::testing {
+
+struct CellColours {
+    int foreground = -1;  // the 256-colour index, or -1 for the default colour
+    int background = -1;
+};
+
+class PtyTerminal {
+  public:
+    PtyTerminal(const std::vector<std::string>& command, int rows, int columns,
+                const std::vector<std::string>& environment = {"TERM=xterm-256color"});
+    ~PtyTerminal();
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+    void send(std::string_view bytes);
+    // Reads the program's output until the condition holds or the time runs out.
+    bool waitFor(const std::function<bool()>& condition,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool waitForText(int row, std::string_view text);
+    // The exit status once the program has ended, reading its last output meanwhile.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    void resize(int rows, int columns);
+    void signal(int number);
+
+    std::string row(int r) const;
+    CellColours colours(int row, int column) const;
+    std::pair<int, int> cursor() const;
+    termios modes() const;
+    const std::string& output() const { return output_; }
+
+  private:
+    void pump(int timeoutMs);
+
+    int master_ = -1;
+    pid_t child_ = -1;
+    int columns_;
+    VTerm* vterm_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    std::string output_;
+    std::optional<int> status_;
+};
+
+}  // namespace selfdoc::testing

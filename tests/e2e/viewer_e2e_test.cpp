@@ -1,0 +1,160 @@
+// The built selfdoc in a real terminal emulator: keys sent as a terminal sends them, the
+// screen read back with glyphs and colours.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "e2e/pty_terminal.h"
+#include "platform/terminal/colour_map.h"
+
+namespace selfdoc::testing {
+namespace {
+
+using platform::terminal::nearest256;
+
+const std::string selfdoc = SELFDOC_BINARY;
+const std::string tour = SELFDOC_SOURCE_DIR "/examples/tour.txt";
+const std::string statusHelp = "Esc=Quit,T=Write,F=Find,C=Cont,Keys=↑,↓,→,←,PgUp,PgDn,Home,End,";
+
+// The keys in the keypad-transmit mode the viewer switches on.
+namespace sent {
+constexpr std::string_view down = "\x1BOB";
+constexpr std::string_view pageDown = "\x1B[6~";
+constexpr std::string_view home = "\x1BOH";
+constexpr std::string_view esc = "\x1B";
+}  // namespace sent
+
+bool canonical(const termios& modes) {
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+
+bool screenHolds(const PtyTerminal& terminal, std::string_view text) {
+    for (int row = 0; row < 25; ++row) {
+        if (terminal.row(row).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int exitCodeOf(std::optional<int> status) {
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+TEST(EndToEnd, TheTourShowsItsFirstScreenInColour) {
+    PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001,Col=001"));
+    EXPECT_NE(terminal.row(0).find("A tour of selfdoc"), std::string::npos);
+    EXPECT_EQ(terminal.row(24).substr(0, statusHelp.size()), statusHelp);
+    EXPECT_NE(terminal.row(2).find("╔═══"), std::string::npos);
+    const CellColours header = terminal.colours(0, 0);
+    EXPECT_EQ(header.foreground, nearest256(0));
+    EXPECT_EQ(header.background, nearest256(7));
+    const CellColours box = terminal.colours(2, 2);
+    EXPECT_EQ(box.foreground, nearest256(14));
+    EXPECT_EQ(box.background, nearest256(1));
+    EXPECT_EQ(terminal.colours(5, 40).background, nearest256(1));
+}
+
+TEST(EndToEnd, KeysMoveTheViewAndEscLeavesTheTerminalAsItWas) {
+    PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+    const termios before = terminal.modes();
+    EXPECT_FALSE(canonical(before));  // raw while the viewer runs
+    terminal.send(sent::down);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
+    terminal.send(sent::pageDown);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0025"));
+    terminal.send("s");  // the output path changes, the screen does not
+    terminal.send(sent::home);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+    terminal.send("f");
+    ASSERT_TRUE(terminal.waitForText(24, "Enter string:"));
+    terminal.send("treasure\r");
+    ASSERT_TRUE(
+        terminal.waitFor([&] { return terminal.row(24).find("Row=0001") == std::string::npos; }));
+    terminal.send(sent::esc);
+    EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
+    EXPECT_EQ(terminal.row(24), std::string(80, ' '));
+    EXPECT_TRUE(canonical(terminal.modes()));
+}
+
+TEST(EndToEnd, AWindowNarrowerThan80ColumnsIsRefused) {
+    PtyTerminal terminal({selfdoc, "view", tour}, 25, 79);
+    EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
+    // The terminal's own output processing turns the message's CR LF into CR CR LF.
+    EXPECT_NE(terminal.output().find("\aWrong video mode, cannot display text\r"),
+              std::string::npos);
+    EXPECT_EQ(terminal.output().find("\x1B["), std::string::npos);  // nothing drawn
+}
+
+TEST(EndToEnd, AnUnknownTerminalIsRefused) {
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{"TERM=no-such-terminal"}, std::vector<std::string>{}}) {
+        PtyTerminal terminal({selfdoc, "view", tour}, 25, 80, environment);
+        EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
+        EXPECT_NE(terminal.output().find("Wrong video mode"), std::string::npos);
+    }
+}
+
+TEST(EndToEnd, AShrunkWindowShowsANoticeAndTheScreenComesBack) {
+    PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+    terminal.resize(5, 20);
+    ASSERT_TRUE(terminal.waitForText(0, "selfdoc needs a"));
+    terminal.resize(25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001,Col=001"));
+    EXPECT_NE(terminal.row(0).find("A tour of selfdoc"), std::string::npos);
+    terminal.send(sent::down);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
+}
+
+TEST(EndToEnd, ATerminationSignalGivesTheTerminalBack) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+        terminal.signal(signal);
+        const auto status = terminal.waitForExit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status));
+        EXPECT_TRUE(canonical(terminal.modes())) << signal;
+    }
+}
+
+TEST(EndToEnd, CommandsRunOnlyWhenAllowed) {
+    const std::string folder = ::testing::TempDir();
+    const std::string document = folder + "/commands.txt";
+    const std::string marker = folder + "/ran-" + std::to_string(getpid());
+    std::ofstream(document) << "menu\n~/X{touch " << marker << "}\n";
+    std::remove(marker.c_str());
+    {
+        PtyTerminal refused({selfdoc, "view", document}, 25, 80);
+        ASSERT_TRUE(refused.waitFor([&] { return screenHolds(refused, "Press any key"); }));
+        EXPECT_NE(refused.row(0).find("This document asks to run the command: touch"),
+                  std::string::npos);
+        EXPECT_TRUE(screenHolds(refused, "--allow-commands"));
+        refused.send(" ");
+        ASSERT_TRUE(refused.waitForText(24, "Row=0001"));
+    }
+    EXPECT_FALSE(std::ifstream(marker).good());
+    PtyTerminal allowed({selfdoc, "view", "--allow-commands", document}, 25, 80);
+    ASSERT_TRUE(allowed.waitFor(
+        [&] { return allowed.output().find("Press any key") != std::string::npos; }));
+    EXPECT_TRUE(std::ifstream(marker).good());
+    allowed.send(" ");
+    ASSERT_TRUE(allowed.waitForText(24, "Row=0001"));
+    std::remove(marker.c_str());
+}
+
+TEST(EndToEnd, UsageAndFileErrorsHaveTheirExitCodes) {
+    PtyTerminal missing({selfdoc, "view", "/no/such/file"}, 25, 80);
+    EXPECT_EQ(exitCodeOf(missing.waitForExit()), 1);
+    EXPECT_NE(missing.output().find("/no/such/file"), std::string::npos);
+    PtyTerminal usage({selfdoc, "frobnicate"}, 25, 80);
+    EXPECT_EQ(exitCodeOf(usage.waitForExit()), 2);
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
