@@ -11,7 +11,7 @@
 
 namespace selfdoc::cli {
 
-enum class DocumentForm { Text, LegacyPacked };
+enum class DocumentForm { Text, LegacyPacked, SelfDisplaying };
 
 struct LoadedDocument {
     std::optional<image::DocumentImage> image;
@@ -27,5 +27,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, 
 std::string titleFromPath(const std::string& path);
 
 LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options);
+
+// The document at the end of a self-displaying executable; none when the file carries no
+// trailer. Reads only the trailer and the payload it names.
+std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path);
 
 }  // namespace selfdoc::cli

@@ -1,33 +1,53 @@
 // selfdoc: show, pack and unpack self-displaying documents.
+//
+// An executable that carries a document at its end shows that document and reads no command
+// line; the bare program is the selfdoc command.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "cli/document_loader.h"
+#include "cli/pack_command.h"
 #include "cli/view_command.h"
 
 namespace {
 
+using namespace selfdoc;
+
 constexpr int usageError = 2;
 constexpr int fileError = 1;
+constexpr const char* ownProgram = "/proc/self/exe";
 
-int view(const std::string& path, bool allowCommands) {
-    selfdoc::image::ImportOptions options;
-    options.unmappable = selfdoc::image::Unmappable::Replace;
-    const selfdoc::cli::LoadedDocument loaded = selfdoc::cli::loadDocument(path, options);
-    if (!loaded.image) {
-        std::cerr << "selfdoc: " << loaded.error << "\n";
-        return fileError;
-    }
-    selfdoc::platform::terminal::TerminalOptions terminal;
+int failWith(const std::string& message) {
+    std::cerr << "selfdoc: " << message << "\n";
+    return fileError;
+}
+
+platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
+    platform::terminal::TerminalOptions terminal;
     terminal.commandsAllowed = allowCommands;
     terminal.howToAllowCommands =
         "To let the document run its commands, start it with: selfdoc view --allow-commands";
-    return selfdoc::cli::viewOnTerminal(*loaded.image, std::move(terminal));
+    return terminal;
 }
 
-}  // namespace
+int view(const std::string& path, bool allowCommands) {
+    image::ImportOptions options;
+    options.unmappable = image::Unmappable::Replace;
+    const cli::LoadedDocument loaded = cli::loadDocument(path, options);
+    if (!loaded.image) {
+        return failWith(loaded.error);
+    }
+    return cli::viewOnTerminal(*loaded.image, viewingOptions(allowCommands));
+}
 
-int main(int argc, char** argv) {
+image::TextEncoding encodingNamed(const std::string& name) {
+    if (name == "utf-8") {
+        return image::TextEncoding::Utf8;
+    }
+    return name == "cp437" ? image::TextEncoding::Cp437 : image::TextEncoding::Auto;
+}
+
+int runCommandLine(int argc, char** argv) {
     CLI::App app{"selfdoc: documents that display themselves"};
     app.set_version_flag("--version", "selfdoc " SELFDOC_VERSION_TEXT);
     app.require_subcommand(1);
@@ -39,6 +59,34 @@ int main(int argc, char** argv) {
     viewCommand->add_flag("--allow-commands", allowCommands,
                           "Let the document run the commands it names");
 
+    cli::PackRequest request;
+    std::string encoding = "auto";
+    std::string title;
+    CLI::App* packCommand =
+        app.add_subcommand("pack", "Make a self-displaying executable of a text file");
+    packCommand->add_option("INPUT", request.input, "The text file")->required();
+    packCommand->add_option("-o,--output", request.output,
+                            "The executable to write (default: INPUT without its extension)");
+    packCommand->add_option("--title", title,
+                            "The title in the header row (default: the file name)");
+    packCommand->add_option("--encoding", encoding, "How the text is encoded")
+        ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
+    packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");
+
+    std::string unpackPath;
+    std::string unpackOutput;
+    bool toUtf8 = false;
+    CLI::App* unpackCommand =
+        app.add_subcommand("unpack", "Write out the text of a packed document");
+    unpackCommand->add_option("FILE", unpackPath, "The packed document")->required();
+    unpackCommand->add_option("-o,--output", unpackOutput,
+                              "Where to write it (default, or -: standard output)");
+    unpackCommand->add_flag("--utf-8", toUtf8, "Convert the text to UTF-8");
+
+    std::string infoPath;
+    CLI::App* infoCommand = app.add_subcommand("info", "Tell what a document file holds");
+    infoCommand->add_option("FILE", infoPath, "The document")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -48,5 +96,30 @@ int main(int argc, char** argv) {
     if (*viewCommand) {
         return view(viewPath, allowCommands);
     }
+    if (*packCommand) {
+        request.encoding = encodingNamed(encoding);
+        if (packCommand->count("--title") > 0) {
+            request.title = title;
+        }
+        return cli::pack(request, ownProgram);
+    }
+    if (*unpackCommand) {
+        return cli::unpack(unpackPath, unpackOutput, toUtf8);
+    }
+    if (*infoCommand) {
+        return cli::info(infoPath);
+    }
     return usageError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto packed = cli::loadSelfDisplaying(ownProgram)) {
+        if (!packed->image) {
+            return failWith(packed->error);
+        }
+        return cli::viewOnTerminal(*packed->image, viewingOptions(true));
+    }
+    return runCommandLine(argc, argv);
 }

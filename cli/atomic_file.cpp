@@ -1,0 +1,70 @@
+#include "cli/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace selfdoc::cli {
+namespace {
+
+std::string failure(const std::string& path, const char* what) {
+    return path + ": " + what + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                unsigned mode) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        return path + ": exists and is not a regular file";
+    }
+    const std::filesystem::path target(path);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return failure(path, "cannot be written");
+    }
+    const bool written =
+        writeAll(fd, bytes) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
+    const std::string error = written ? "" : failure(path, "cannot be written");
+    if (::close(fd) != 0 && error.empty()) {
+        ::unlink(name.data());
+        return failure(path, "cannot be written");
+    }
+    if (!error.empty()) {
+        ::unlink(name.data());
+        return error;
+    }
+    if (::rename(name.data(), path.c_str()) != 0) {
+        const std::string renameError = failure(path, "cannot be put in place");
+        ::unlink(name.data());
+        return renameError;
+    }
+    return {};
+}
+
+}  // namespace selfdoc::cli

@@ -1,0 +1,161 @@
+#include "cli/pack_command.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/atomic_file.h"
+#include "cli/document_loader.h"
+#include "image/packed_executable.h"
+#include "platform/cp437.h"
+
+namespace selfdoc::cli {
+namespace {
+
+constexpr int fileError = 1;
+constexpr int usageError = 2;
+
+int fail(int code, const std::string& message) {
+    std::cerr << "selfdoc: " << message << "\n";
+    return code;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code code;
+    return std::filesystem::equivalent(a, b, code) ||
+           std::filesystem::weakly_canonical(a, code) == std::filesystem::weakly_canonical(b, code);
+}
+
+std::string defaultOutput(const std::string& input) {
+    const std::filesystem::path path(input);
+    if (!path.has_extension() || path.stem().empty()) {
+        return {};
+    }
+    return (path.parent_path() / path.stem()).string();
+}
+
+// The title in code page 437, as the header shows it.
+std::optional<std::vector<std::uint8_t>> titleBytes(const std::string& title, std::string& error) {
+    image::ImportOptions options;
+    options.keepTabs = true;
+    const auto converted = image::importText(
+        {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()}, options);
+    if (!converted.refusal.empty()) {
+        error = "the title: " + converted.refusal;
+        return std::nullopt;
+    }
+    return converted.text;
+}
+
+std::string headerTitle(const image::DocumentImage& document) {
+    std::string title;
+    for (std::size_t i = 0; i < 80; ++i) {
+        const std::uint8_t c = document.headerLine[i];
+        platform::cp437::appendUtf8(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
+    }
+    const auto first = title.find_first_not_of(' ');
+    return first == std::string::npos
+               ? ""
+               : title.substr(first, title.find_last_not_of(' ') - first + 1);
+}
+
+const char* formName(DocumentForm form) {
+    switch (form) {
+        case DocumentForm::SelfDisplaying:
+            return "self-displaying executable";
+        case DocumentForm::LegacyPacked:
+            return "packed DOS file (legacy layout)";
+        case DocumentForm::Text:
+            break;
+    }
+    return "text file";
+}
+
+std::optional<LoadedDocument> packedDocument(const std::string& input) {
+    LoadedDocument loaded = loadDocument(input, {});
+    if (!loaded.image) {
+        fail(fileError, loaded.error);
+        return std::nullopt;
+    }
+    if (loaded.form == DocumentForm::Text) {
+        fail(fileError, input + ": is not a packed document");
+        return std::nullopt;
+    }
+    return loaded;
+}
+
+}  // namespace
+
+int pack(const PackRequest& request, const std::string& programPath) {
+    const std::string output =
+        request.output.empty() ? defaultOutput(request.input) : request.output;
+    if (output.empty()) {
+        return fail(usageError,
+                    request.input + ": has no extension to drop; name the output with -o");
+    }
+    if (sameFile(output, request.input)) {
+        return fail(usageError, output + ": is the input itself; name another output with -o");
+    }
+    std::string error;
+    const auto source = readWholeFile(request.input, error);
+    if (!source) {
+        return fail(fileError, error);
+    }
+    image::ImportOptions options{request.encoding, request.keepTabs, image::Unmappable::Refuse};
+    const image::ImportResult text = image::importText(*source, options);
+    if (!text.refusal.empty()) {
+        return fail(fileError, request.input + ": " + text.refusal);
+    }
+    const auto title = titleBytes(request.title.value_or(titleFromPath(request.input)), error);
+    if (!title) {
+        return fail(fileError, error);
+    }
+    const image::ImageResult built = image::buildImage(text.text, *title);
+    if (!built.image) {
+        return fail(fileError, request.input + ": " + built.refusal);
+    }
+    auto program = readWholeFile(programPath, error);
+    if (!program) {
+        return fail(fileError, "cannot read the selfdoc program itself: " + error);
+    }
+    const auto payload = image::packedPayload(*built.image, program->size());
+    program->insert(program->end(), payload.begin(), payload.end());
+    error = writeFileAtomically(output, *program, 0755);
+    return error.empty() ? 0 : fail(fileError, error);
+}
+
+int unpack(const std::string& input, const std::string& output, bool toUtf8) {
+    const auto loaded = packedDocument(input);
+    if (!loaded) {
+        return fileError;
+    }
+    std::string text;
+    for (const std::uint8_t byte : loaded->image->text) {
+        if (toUtf8 && byte >= 0x80) {
+            platform::cp437::appendUtf8(text, platform::cp437::glyphOf(byte));
+        } else {
+            text.push_back(static_cast<char>(byte));
+        }
+    }
+    if (output.empty() || output == "-") {
+        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::cout.flush();
+        return std::cout ? 0 : fail(fileError, "cannot write the text to standard output");
+    }
+    const std::string error = writeFileAtomically(
+        output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
+    return error.empty() ? 0 : fail(fileError, error);
+}
+
+int info(const std::string& input) {
+    const LoadedDocument loaded = loadDocument(input, {});
+    if (!loaded.image) {
+        return fail(fileError, loaded.error);
+    }
+    std::cout << "title: " << headerTitle(*loaded.image) << "\n"
+              << "lines: " << loaded.image->lineCount() << "\n"
+              << "text: " << loaded.image->textLength() << " bytes\n"
+              << "form: " << formName(loaded.form) << "\n";
+    return 0;
+}
+
+}  // namespace selfdoc::cli

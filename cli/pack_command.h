@@ -1,0 +1,24 @@
+// selfdoc pack, unpack and info: making self-displaying executables and reading them back.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "image/text_import.h"
+
+namespace selfdoc::cli {
+
+struct PackRequest {
+    std::string input;
+    std::string output;  // empty: the input without its extension
+    std::optional<std::string> title;
+    image::TextEncoding encoding = image::TextEncoding::Auto;
+    bool keepTabs = false;
+};
+
+// Each gives the exit code, with any message on stderr.
+int pack(const PackRequest& request, const std::string& programPath);
+int unpack(const std::string& input, const std::string& output, bool toUtf8);
+int info(const std::string& input);
+
+}  // namespace selfdoc::cli

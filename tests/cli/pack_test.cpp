@@ -1,0 +1,174 @@
+// selfdoc pack, unpack and info, run as a user runs them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/pty_terminal.h"
+#include "e2e/run_program.h"
+
+namespace selfdoc::testing {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string selfdoc = SELFDOC_BINARY;
+
+class Pack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("pack-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string file(const std::string& name, const std::string& content) const {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(Pack, PackThenUnpackGivesTheStoredTextByteForByte) {
+    const struct {
+        const char* name;
+        std::string input;
+        std::string stored;
+    } cases[] = {
+        {"lf", "a\nb\n", "a\r\nb\r\n"},
+        {"crlf", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"cr", "a\rb\r", "a\r\nb\r\n"},
+        {"no final end", "a\nb", "a\r\nb\r\n"},
+        {"bom", "\xEF\xBB\xBFhi\n", "hi\r\n"},
+        {"tabs after codes", "~4Ea\tb~/H{x}\tc\n", "~4Ea       b~/H{x}       c\r\n"},
+        {"utf-8 box drawing", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n", "\xC9\xCD\xBB\r\n"},
+        {"code page 437 bytes", "\xC9\xCD\xBB\n", "\xC9\xCD\xBB\r\n"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string input = file("doc.txt", c.input);
+        const ProgramRun packed = runProgram({selfdoc, "pack", input});
+        ASSERT_EQ(packed.exitCode, 0) << c.name << ": " << packed.err;
+        EXPECT_EQ(fs::status(path("doc")).permissions() & fs::perms::all, fs::perms(0755))
+            << c.name;
+        const ProgramRun unpacked = runProgram({selfdoc, "unpack", path("doc")});
+        EXPECT_EQ(unpacked.exitCode, 0) << c.name;
+        EXPECT_EQ(unpacked.out, c.stored) << c.name;
+    }
+}
+
+TEST_F(Pack, UnpackConvertsToUtf8AndWritesAFile) {
+    runProgram({selfdoc, "pack", file("box.txt", "\xE2\x95\x94 x\n"), "-o", path("box")});
+    EXPECT_EQ(runProgram({selfdoc, "unpack", "--utf-8", path("box")}).out, "\xE2\x95\x94 x\r\n");
+    EXPECT_EQ(runProgram({selfdoc, "unpack", path("box"), "-o", path("out.txt")}).exitCode, 0);
+    std::ifstream out(path("out.txt"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "\xC9 x\r\n");
+    const ProgramRun info = runProgram({selfdoc, "info", path("box")});
+    EXPECT_EQ(info.out, "title: box\nlines: 1\ntext: 5 bytes\nform: self-displaying executable\n");
+}
+
+TEST_F(Pack, EveryRefusalLeavesNoOutputBehind) {
+    const std::string large(60000, 'x');
+    fs::create_directory(path("folder"));
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"unmappable",
+         {file("euro.txt", "ab\ncd\xE2\x82\xAC\n"), "-o", path("out")},
+         1,
+         "line 2, column 3: U+20AC has no code page 437 form"},
+        {"title too wide",
+         {file("t.txt", "x\n"), "-o", path("out"), "--title", std::string(81, 'T')},
+         1,
+         "the title is 81 characters wide"},
+        {"too large",
+         {file("big.txt", large), "-o", path("out")},
+         1,
+         "the text is too large: 60002 bytes in 1 lines"},
+        {"invalid utf-8",
+         {file("bad.txt", "a\xFF\n"), "-o", path("out"), "--encoding", "utf-8"},
+         1,
+         "not valid UTF-8 at line 1, column 2"},
+        {"unreadable", {path("missing.txt"), "-o", path("out")}, 1, "missing.txt"},
+        {"output a folder", {file("f.txt", "x\n"), "-o", path("folder")}, 1, "not a regular file"},
+        {"output is the input",
+         {file("same.txt", "x\n"), "-o", path("same.txt")},
+         2,
+         "is the input itself"},
+        {"no extension", {file("plain", "x\n")}, 2, "name the output with -o"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> command{selfdoc, "pack"};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const auto before = entries();
+        const ProgramRun run = runProgram(command);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(entries(), before) << c.name;
+    }
+}
+
+TEST_F(Pack, APackedDocumentShowsItselfFromAnotherFolder) {
+    ASSERT_EQ(runProgram(
+                  {selfdoc, "pack", file("hello.txt", "Hello, ~4Eworld\n"), "--title", "Greetings"})
+                  .exitCode,
+              0);
+    fs::create_directory(path("elsewhere"));
+    PtyTerminal terminal({path("hello")}, 25, 80, {"TERM=xterm-256color", "PWD=/"});
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001,Col=001"));
+    EXPECT_NE(terminal.row(0).find("Greetings"), std::string::npos);
+    EXPECT_EQ(terminal.row(1).substr(0, 12), "Hello, world");
+    terminal.send("\x1B");
+    EXPECT_TRUE(terminal.waitForExit());
+}
+
+TEST_F(Pack, ADamagedPackedDocumentIsRefused) {
+    runProgram({selfdoc, "pack", file("doc.txt", "some text\n"), "-o", path("doc")});
+    const auto size = fs::file_size(path("doc"));
+    std::vector<char> bytes(size);
+    std::ifstream(path("doc"), std::ios::binary)
+        .read(bytes.data(), static_cast<std::streamsize>(size));
+    const auto write = [&](const std::string& name, std::size_t length) {
+        std::ofstream(path(name), std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(length));
+        fs::permissions(path(name), fs::perms(0755));
+    };
+    bytes[size - 40] ^= 0x20;  // a byte of the text
+    write("changed", size);
+    bytes[size - 40] ^= 0x20;
+    write("cut", size - 1);
+    for (const char* name : {"changed", "cut"}) {
+        const ProgramRun run = runProgram({path(name)});
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_NE(run.err.find("not a usable packed document"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << name;
+    }
+}
+
+TEST_F(Pack, TheProgramNeedsNoSharedLibrary) {
+    if (!SELFDOC_STATIC_PROGRAM) {
+        GTEST_SKIP() << "this build links the program dynamically (sanitizers)";
+    }
+    const ProgramRun ldd = runProgram({"ldd", selfdoc});
+    EXPECT_NE((ldd.out + ldd.err).find("not a dynamic executable"), std::string::npos) << ldd.out;
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
