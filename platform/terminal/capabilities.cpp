@@ -84,6 +84,8 @@ std::optional<Capabilities> loadCapabilities(int outputFd) {
     caps.cursorVisible = stringCapability("cnorm");
     caps.scrollForward = stringCapability("ind");
     caps.scrollReverse = stringCapability("ri");
+    caps.deleteLine = stringCapability("dl1");
+    caps.insertLine = stringCapability("il1");
     caps.foreground = withOne(stringCapability("setaf"));
     caps.background = withOne(stringCapability("setab"));
     caps.scrollRegion = withTwo(stringCapability("csr"));

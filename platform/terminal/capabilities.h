@@ -24,12 +24,15 @@ struct Capabilities {
     std::string cursorVisible;
     std::string scrollForward;  // at the bottom of the scrolling region
     std::string scrollReverse;  // at its top
+    std::string deleteLine;     // the rows below move up
+    std::string insertLine;     // the rows from the cursor move down
     std::function<std::string(int row, int column)> moveTo;
     std::function<std::string(int colour)> foreground;
     std::function<std::string(int colour)> background;
     std::function<std::string(int top, int bottom)> scrollRegion;  // empty when there is none
     KeySequences keys;                                             // the terminal's own key strings
 
+    bool canMoveLines() const { return !deleteLine.empty() && !insertLine.empty(); }
     bool canScrollRegions() const {
         return static_cast<bool>(scrollRegion) && !scrollForward.empty() && !scrollReverse.empty();
     }

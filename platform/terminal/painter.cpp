@@ -12,40 +12,83 @@ std::size_t cellIndex(int row, int column) {
 
 }  // namespace
 
+namespace {
+
+constexpr int longestBridge = 4;
+
+int colourIndex(ColourDepth depth, int pcColour) {
+    switch (depth) {
+        case ColourDepth::TwoHundredFiftySix:
+            return nearest256(pcColour);
+        case ColourDepth::Sixteen:
+            return ansiOf(pcColour);
+        case ColourDepth::Eight:
+        case ColourDepth::None:
+            break;
+    }
+    return ansiOf(pcColour & 7);
+}
+
+}  // namespace
+
 Painter::Painter(const Capabilities& caps, int terminalRows)
     : caps_(caps), terminalRows_(terminalRows) {
+    const bool coloured =
+        caps_.colours != ColourDepth::None && caps_.foreground && caps_.background;
+    for (int colour = 0; colour < 16 && coloured; ++colour) {
+        foregrounds_[static_cast<std::size_t>(colour)] =
+            caps_.foreground(colourIndex(caps_.colours, colour));
+        if (colour < 8) {
+            backgrounds_[static_cast<std::size_t>(colour)] =
+                caps_.background(colourIndex(caps_.colours, colour));
+        }
+    }
     for (int attribute = 0; attribute < 256; ++attribute) {
         attributeSequences_[static_cast<std::size_t>(attribute)] =
             attributeSequence(static_cast<std::uint8_t>(attribute));
     }
 }
 
-// Reset, then bold and blink where needed, then the two colours in the depth the terminal
-// has. Eight colours show the bright half of the foreground as bold.
+// Eight colours, or none, show the bright half of the foreground as bold.
+bool Painter::showsBold(std::uint8_t attribute) const {
+    const bool fewColours = caps_.colours == ColourDepth::Eight ||
+                            caps_.colours == ColourDepth::None || foregrounds_[0].empty();
+    return fewColours && (attribute & 0x08) != 0;
+}
+
+// Reset, then blink and bold where needed, then the two colours in the depth the terminal
+// has.
 std::string Painter::attributeSequence(std::uint8_t attribute) const {
-    const int foreground = attribute & 0x0F;
-    const int background = (attribute >> 4) & 0x07;
     std::string sequence = caps_.resetAttributes;
     if ((attribute & 0x80) != 0) {
         sequence += caps_.blink;
     }
-    if (!caps_.foreground || !caps_.background) {
-        return sequence + ((foreground & 8) != 0 ? caps_.bold : "");
+    if (showsBold(attribute)) {
+        sequence += caps_.bold;
     }
-    switch (caps_.colours) {
-        case ColourDepth::TwoHundredFiftySix:
-            return sequence + caps_.foreground(nearest256(foreground)) +
-                   caps_.background(nearest256(background));
-        case ColourDepth::Sixteen:
-            return sequence + caps_.foreground(ansiOf(foreground)) +
-                   caps_.background(ansiOf(background));
-        case ColourDepth::Eight:
-            return sequence + ((foreground & 8) != 0 ? caps_.bold : "") +
-                   caps_.foreground(ansiOf(foreground & 7)) + caps_.background(ansiOf(background));
-        case ColourDepth::None:
-            break;
+    return sequence + foregrounds_[attribute & 0x0F] + backgrounds_[(attribute >> 4) & 0x07];
+}
+
+std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
+    const bool blinkOff = (from & 0x80) != 0 && (to & 0x80) == 0;
+    const bool boldOff = showsBold(from) && !showsBold(to);
+    if (blinkOff || boldOff) {
+        return attributeSequences_[to];
     }
-    return sequence + ((foreground & 8) != 0 ? caps_.bold : "");
+    std::string change;
+    if ((from & 0x80) == 0 && (to & 0x80) != 0) {
+        change += caps_.blink;
+    }
+    if (!showsBold(from) && showsBold(to)) {
+        change += caps_.bold;
+    }
+    if (foregrounds_[from & 0x0F] != foregrounds_[to & 0x0F]) {
+        change += foregrounds_[to & 0x0F];
+    }
+    if (backgrounds_[(from >> 4) & 0x07] != backgrounds_[(to >> 4) & 0x07]) {
+        change += backgrounds_[(to >> 4) & 0x07];
+    }
+    return change;
 }
 
 void Painter::invalidate(std::string& out) {
@@ -57,16 +100,45 @@ void Painter::invalidate(std::string& out) {
 
 void Painter::setAttribute(std::uint8_t attribute, std::string& out) {
     if (attribute_ != attribute) {
-        out += attributeSequences_[attribute];
+        out +=
+            attribute_ ? attributeChange(*attribute_, attribute) : attributeSequences_[attribute];
         attribute_ = attribute;
     }
 }
 
+// CR and CR LF where they reach the place, else the terminal's cursor address. A line feed
+// never scrolls here: the scrolling region is the whole terminal, and row 24 is not its last
+// row but for a terminal of exactly 25 rows, where the cursor is never below row 24.
 void Painter::moveTo(int row, int column, std::string& out) {
-    if (!cursor_ || cursor_->row != row || cursor_->column != column) {
-        out += caps_.moveTo(row, column);
-        cursor_ = CursorPosition{row, column};
+    if (cursor_ && cursor_->row == row && cursor_->column == column) {
+        return;
     }
+    if (cursor_ && column == 0 && cursor_->row == row) {
+        out += '\r';
+    } else if (cursor_ && column == 0 && cursor_->row + 1 == row) {
+        out += "\r\n";
+    } else {
+        out += caps_.moveTo(row, column);
+    }
+    cursor_ = CursorPosition{row, column};
+}
+
+bool Painter::bridgeTo(const CellScreen& cells, int row, int column, std::string& out) {
+    if (!cursor_ || !attribute_ || cursor_->row != row || cursor_->column >= column ||
+        column - cursor_->column > longestBridge) {
+        return false;
+    }
+    std::string bridge;
+    for (int c = cursor_->column; c < column; ++c) {
+        const Cell cell = cells.at(row, c);
+        if (cell.attribute != *attribute_ || shown_[cellIndex(row, c)] != cell) {
+            return false;
+        }
+        cp437::appendUtf8(bridge, cp437::glyphOf(cell.character));
+    }
+    out += bridge;
+    cursor_->column = column;
+    return true;
 }
 
 bool Painter::restIsBlank(const CellScreen& cells, int row, int column) const {
@@ -89,9 +161,12 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
         if (shown == wanted) {
             continue;
         }
-        moveTo(row, column, out);
+        if (!bridgeTo(cells, row, column, out)) {
+            moveTo(row, column, out);
+        }
         setAttribute(wanted.attribute, out);
-        if (canErase && column < screenColumns - 1 && restIsBlank(cells, row, column)) {
+        const auto rest = static_cast<std::size_t>(screenColumns - column);
+        if (canErase && rest > caps_.clearToEndOfLine.size() && restIsBlank(cells, row, column)) {
             out += caps_.clearToEndOfLine;
             for (int c = column; c < screenColumns; ++c) {
                 shown_[cellIndex(row, c)] = cells.at(row, c);
@@ -106,19 +181,52 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
     }
 }
 
+// Rows whose first change is in the attribute already in force go first, which spares an
+// attribute change where a paint touches rows of two colours (a scrolled-in row and the
+// status row).
 void Painter::paint(const CellScreen& cells, CursorPosition cursor, std::string& out) {
+    std::array<bool, screenRows> painted{};
+    if (attribute_) {
+        for (int row = 0; row < screenRows; ++row) {
+            const auto first = firstChange(cells, row);
+            if (first && cells.at(row, *first).attribute == *attribute_) {
+                paintRow(cells, row, out);
+                painted[static_cast<std::size_t>(row)] = true;
+            }
+        }
+    }
     for (int row = 0; row < screenRows; ++row) {
-        paintRow(cells, row, out);
+        if (!painted[static_cast<std::size_t>(row)]) {
+            paintRow(cells, row, out);
+        }
     }
     moveTo(cursor.row, cursor.column, out);
 }
 
-void Painter::scroll(Window window, int lines, bool up, std::string& out) {
-    const bool fullWidth = window.left == 0 && window.right == screenColumns - 1;
-    const int height = window.bottom - window.top + 1;
-    if (lines <= 0 || lines >= height || !fullWidth || !caps_.canScrollRegions()) {
-        return;  // the painter finds the changed cells itself
+std::optional<int> Painter::firstChange(const CellScreen& cells, int row) const {
+    for (int column = 0; column < screenColumns; ++column) {
+        if (shown_[cellIndex(row, column)] != cells.at(row, column)) {
+            return column;
+        }
     }
+    return std::nullopt;
+}
+
+// Deleting lines at one edge of the window and inserting as many at the other moves the
+// window's rows and puts everything below it back where it was; it is shorter than setting
+// a scrolling region, and leaves the cursor on the opened row, which is painted next.
+void Painter::moveLines(Window window, int lines, bool up, std::string& out) {
+    moveTo(up ? window.top : window.bottom - lines + 1, 0, out);
+    for (int i = 0; i < lines; ++i) {
+        out += caps_.deleteLine;
+    }
+    moveTo(up ? window.bottom - lines + 1 : window.top, 0, out);
+    for (int i = 0; i < lines; ++i) {
+        out += caps_.insertLine;
+    }
+}
+
+void Painter::scrollRegion(Window window, int lines, bool up, std::string& out) {
     out += caps_.scrollRegion(window.top, window.bottom);
     cursor_.reset();
     moveTo(up ? window.bottom : window.top, 0, out);
@@ -127,6 +235,20 @@ void Painter::scroll(Window window, int lines, bool up, std::string& out) {
     }
     out += caps_.scrollRegion(0, terminalRows_ - 1);
     cursor_.reset();
+}
+
+void Painter::scroll(Window window, int lines, bool up, std::string& out) {
+    const bool fullWidth = window.left == 0 && window.right == screenColumns - 1;
+    const int height = window.bottom - window.top + 1;
+    if (lines <= 0 || lines >= height || !fullWidth ||
+        (!caps_.canMoveLines() && !caps_.canScrollRegions())) {
+        return;  // the painter finds the changed cells itself
+    }
+    if (caps_.canMoveLines()) {
+        moveLines(window, lines, up, out);
+    } else {
+        scrollRegion(window, lines, up, out);
+    }
     for (int step = 0; step < height; ++step) {
         const int row = up ? window.top + step : window.bottom - step;
         const int from = up ? row + lines : row - lines;

@@ -33,15 +33,27 @@ class Painter {
 
   private:
     std::string attributeSequence(std::uint8_t attribute) const;
+    // The shortest change from the attribute in force: only what differs, unless something
+    // must be switched off, which takes a reset.
+    std::string attributeChange(std::uint8_t from, std::uint8_t to) const;
+    bool showsBold(std::uint8_t attribute) const;
     void setAttribute(std::uint8_t attribute, std::string& out);
+    // Rewrites the few unchanged cells between the cursor and the column when that is
+    // shorter than moving the cursor; false when it is not.
+    bool bridgeTo(const CellScreen& cells, int row, int column, std::string& out);
     void moveTo(int row, int column, std::string& out);
     void paintRow(const CellScreen& cells, int row, std::string& out);
+    std::optional<int> firstChange(const CellScreen& cells, int row) const;
+    void moveLines(Window window, int lines, bool up, std::string& out);
+    void scrollRegion(Window window, int lines, bool up, std::string& out);
     bool restIsBlank(const CellScreen& cells, int row, int column) const;
 
     const Capabilities& caps_;
     int terminalRows_;
     std::array<std::optional<Cell>, CellScreen::cellCount> shown_{};
     std::array<std::string, 256> attributeSequences_;
+    std::array<std::string, 16> foregrounds_;
+    std::array<std::string, 8> backgrounds_;
     std::optional<std::uint8_t> attribute_;  // the attribute the terminal draws in now
     std::optional<CursorPosition> cursor_;   // where the terminal's cursor is
 };

@@ -387,13 +387,11 @@ std::chrono::steady_clock::time_point TerminalMachine::nextTickAt() const {
     return started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(at);
 }
 
-// Blocks until input arrives or the next tick is due; an escape sequence left incomplete
-// for the escape delay is taken as it stands.
+// Blocks until new input arrives or the next tick is due, also when a key already waits:
+// a loop that waits for the clock does not look at the keys, and must not spin on them. An
+// escape sequence left incomplete for the escape delay is taken as it stands.
 void TerminalMachine::idle() {
     flushScreen();
-    if (decoder_.front()) {
-        return;
-    }
     if (decoder_.waitingForMore()) {
         if (!awaitInput(escapeDelayMs)) {
             decoder_.timeOut();

@@ -83,6 +83,21 @@ bool PtyTerminal::waitFor(const std::function<bool()>& condition,
     return true;
 }
 
+void PtyTerminal::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto lastOutput = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::size_t before = output_.size();
+        pump(static_cast<int>(quiet.count() / 4 + 1));
+        const auto now = std::chrono::steady_clock::now();
+        if (output_.size() != before) {
+            lastOutput = now;
+        } else if (now - lastOutput >= quiet) {
+            return;
+        }
+    }
+}
+
 bool PtyTerminal::waitForText(int r, std::string_view text) {
     return waitFor([&] { return row(r).find(text) != std::string::npos; });
 }

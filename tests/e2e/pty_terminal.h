@@ -39,6 +39,11 @@ class PtyTerminal {
     void resize(int rows, int columns);
     void signal(int number);
 
+    // Reads until no output has come for the quiet time, or the time runs out.
+    void waitForQuiet(std::chrono::milliseconds quiet,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    pid_t pid() const { return child_; }
+
     std::string row(int r) const;
     CellColours colours(int row, int column) const;
     std::pair<int, int> cursor() const;

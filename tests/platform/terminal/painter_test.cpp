@@ -17,10 +17,14 @@ Capabilities ansi() {
     caps.clearToEndOfLine = "<el>";
     caps.scrollForward = "<ind>";
     caps.scrollReverse = "<ri>";
-    caps.moveTo = [](int r, int c) { return "<" + std::to_string(r) + "," + std::to_string(c) + ">"; };
+    caps.moveTo = [](int r, int c) {
+        return "<" + std::to_string(r) + "," + std::to_string(c) + ">";
+    };
     caps.foreground = [](int c) { return "<f" + std::to_string(c) + ">"; };
     caps.background = [](int c) { return "<b" + std::to_string(c) + ">"; };
-    caps.scrollRegion = [](int t, int b) { return "<r" + std::to_string(t) + "-" + std::to_string(b) + ">"; };
+    caps.scrollRegion = [](int t, int b) {
+        return "<r" + std::to_string(t) + "-" + std::to_string(b) + ">";
+    };
     return caps;
 }
 
@@ -46,10 +50,36 @@ TEST(Painter, PaintsOnlyTheCellsThatChanged) {
     cells.setCursor({3, 10});
     cells.writeCharacter('x', 0x1F, 2);
     painter.paint(cells, {3, 10}, out);
-    EXPECT_EQ(out, "<3,10><0><f231><b19>xx<3,10>");
+    EXPECT_EQ(out, "<3,10><f231><b19>xx<3,10>");
     out.clear();
     painter.paint(cells, {3, 10}, out);
     EXPECT_EQ(out, "");
+}
+
+// Only what differs is sent; switching blink off takes a reset. A short run of unchanged
+// cells is written again rather than moving the cursor past it.
+TEST(Painter, AttributeChangesAndCursorMovesAreShort) {
+    Capabilities caps = ansi();
+    caps.blink = "<blink>";
+    Painter painter(caps, 25);
+    CellScreen cells;
+    std::string out;
+    painter.invalidate(out);
+    painter.paint(cells, {0, 0}, out);
+    const struct {
+        int column;
+        char character;
+        std::uint8_t attribute;
+    } writes[] = {{0, 'a', 0x1F}, {1, 'b', 0x1E}, {2, 'c', 0x9E}, {3, 'd', 0x1E}, {6, 'e', 0x1E}};
+    for (const auto& w : writes) {
+        cells.setCursor({5, w.column});
+        cells.writeCharacter(static_cast<std::uint8_t>(w.character), w.attribute, 1);
+    }
+    cells.setCursor({5, 4});
+    cells.writeCharacter(' ', 0x1E, 2);
+    out.clear();
+    painter.paint(cells, {6, 0}, out);
+    EXPECT_EQ(out, "<5,0><f231><b19>a<f227>b<blink>c<0><f227><b19>d  e\r\n");
 }
 
 TEST(Painter, ABlankRestOfARowIsOneErase) {
@@ -62,7 +92,7 @@ TEST(Painter, ABlankRestOfARowIsOneErase) {
     cells.scrollDown({1, 0, 23, 79}, 0, 0x4E);
     out.clear();
     painter.paint(cells, {0, 0}, out);
-    EXPECT_EQ(out.find("<1,0><0><f227><b124><el>"), 0u);
+    EXPECT_EQ(out.find("\r\n<f227><b124><el>"), 0u);
     EXPECT_EQ(out.find(' '), std::string::npos);
 }
 
@@ -84,7 +114,26 @@ TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
     EXPECT_EQ(out, "<r1-23><23,0><ind><r0-24>");
     out.clear();
     painter.paint(cells, {0, 0}, out);
-    EXPECT_EQ(out, "<23,0><0><f231><b19><el><0,0>");
+    EXPECT_EQ(out, "<23,0><f231><b19><el><0,0>");
+}
+
+// Where the terminal can delete and insert lines, that moves the window's rows and leaves
+// the cursor on the opened row.
+TEST(Painter, AWindowScrollPrefersDeletingAndInsertingLines) {
+    Capabilities caps = ansi();
+    caps.deleteLine = "<dl>";
+    caps.insertLine = "<il>";
+    Painter painter(caps, 25);
+    CellScreen cells;
+    std::string out;
+    painter.invalidate(out);
+    painter.paint(cells, {0, 0}, out);
+    out.clear();
+    painter.scroll({1, 0, 23, 79}, 1, true, out);
+    EXPECT_EQ(out, "<1,0><dl><23,0><il>");
+    out.clear();
+    painter.scroll({1, 0, 23, 79}, 1, false, out);
+    EXPECT_EQ(out, "<23,0><dl><1,0><il>");
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs every benchmark of selfdoc in a Release build: the micro-benchmarks on the emulated
+# machine, selfdoc beside less in pseudo-terminals, the idle costs, and the sizes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages "${build_packages[@]}" libbenchmark-dev less
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSELFDOC_BUILD_BENCH=ON >/dev/null
+cmake --build build-bench --parallel "$(nproc)" >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for line in $(seq 1 600); do
+    printf 'L%04d %s\n' "$line" "$(printf 'lorem ipsum %.0s' 1 2 3 4 5 6 7)" | cut -c1-78
+done > "$work/text600.txt"
+
+echo "== Micro-benchmarks (emulated machine)"
+build-bench/bench/selfdoc_micro_bench --benchmark_min_time=0.2
+echo
+echo "== selfdoc beside less: a plain text of 600 lines of 78 columns"
+build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc "$work/text600.txt"
+echo
+echo "== selfdoc beside less: the tour"
+build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc examples/tour.txt | sed -n '1,10p'
+echo
+echo "== Sizes"
+: > "$work/empty.txt"
+build-bench/selfdoc pack "$work/empty.txt" -o "$work/empty"
+build-bench/selfdoc pack examples/tour.txt -o "$work/tour"
+printf 'selfdoc program:        %9d bytes\n' "$(stat -c %s build-bench/selfdoc)"
+printf 'empty packed document:  %9d bytes (text 0 bytes)\n' "$(stat -c %s "$work/empty")"
+printf 'packed tour:            %9d bytes (text %d bytes)\n' "$(stat -c %s "$work/tour")" \
+    "$(build-bench/selfdoc info "$work/tour" | sed -n 's/^text: \([0-9]*\).*/\1/p')"

@@ -1,0 +1,210 @@
+// selfdoc and less side by side, each in its own 80x25 pseudo-terminal with
+// TERM=xterm-256color, driven by the same keys: bytes written, CPU time, time to the first
+// screen, peak memory; then selfdoc's idle costs and how fast a key is seen.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+using selfdoc::testing::PtyTerminal;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto quiet = 60ms;
+
+// CPU time the process has used, in nanoseconds, from the scheduler's own account.
+double cpuNanoseconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    return ns;
+}
+
+long peakResidentKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+struct Program {
+    std::string name;
+    std::vector<std::string> command;
+    std::string pageDown, down, up, right, left, end, home, pageUp;
+    std::function<std::string(int)> search;  // the keys of search number n
+};
+
+struct Figures {
+    double firstScreenBytes = 0;
+    double firstScreenMs = 0;
+    double bytesPerPageDown = 0;
+    double bytesPerDown = 0;
+    double bytesPerUp = 0;
+    double mixedCpuMs = 0;
+    double searchCpuMs = 0;
+    double peakMb = 0;
+};
+
+std::size_t sendAndCount(PtyTerminal& terminal, const std::string& keys, int times) {
+    const std::size_t before = terminal.output().size();
+    for (int i = 0; i < times; ++i) {
+        terminal.send(keys);
+        terminal.waitForQuiet(quiet);
+    }
+    return terminal.output().size() - before;
+}
+
+Figures measure(const Program& program) {
+    Figures figures;
+    const auto started = std::chrono::steady_clock::now();
+    PtyTerminal terminal(program.command, 25, 80);
+    auto lastByte = started;
+    std::size_t seen = 0;
+    terminal.waitFor([&] {
+        if (terminal.output().size() != seen) {
+            seen = terminal.output().size();
+            lastByte = std::chrono::steady_clock::now();
+        }
+        return seen > 0 && std::chrono::steady_clock::now() - lastByte > 200ms;
+    });
+    figures.firstScreenBytes = static_cast<double>(terminal.output().size());
+    figures.firstScreenMs = std::chrono::duration<double, std::milli>(lastByte - started).count();
+    figures.bytesPerPageDown =
+        static_cast<double>(sendAndCount(terminal, program.pageDown, 20)) / 20;
+    terminal.send(program.home);
+    terminal.waitForQuiet(quiet);
+    terminal.send(program.pageDown);
+    terminal.waitForQuiet(quiet);
+    figures.bytesPerDown = static_cast<double>(sendAndCount(terminal, program.down, 100)) / 100;
+    figures.bytesPerUp = static_cast<double>(sendAndCount(terminal, program.up, 100)) / 100;
+
+    const std::vector<std::string> mixed = {program.pageDown, program.pageUp, program.down,
+                                            program.up,       program.right,  program.left,
+                                            program.end,      program.home};
+    double cpu = cpuNanoseconds(terminal.pid());
+    for (int i = 0; i < 500; ++i) {
+        terminal.send(mixed[static_cast<std::size_t>(i) % mixed.size()]);
+        terminal.waitForQuiet(5ms);
+    }
+    terminal.waitForQuiet(quiet);
+    figures.mixedCpuMs = (cpuNanoseconds(terminal.pid()) - cpu) / 1e6;
+    cpu = cpuNanoseconds(terminal.pid());
+    for (int i = 0; i < 50; ++i) {
+        terminal.send(program.search(i));
+        terminal.waitForQuiet(10ms);
+    }
+    terminal.waitForQuiet(quiet);
+    figures.searchCpuMs = (cpuNanoseconds(terminal.pid()) - cpu) / 1e6;
+    figures.peakMb = static_cast<double>(peakResidentKb(terminal.pid())) / 1024;
+    return figures;
+}
+
+// CPU share of one core over a stretch of seconds.
+double cpuShare(PtyTerminal& terminal, std::chrono::seconds stretch) {
+    const double before = cpuNanoseconds(terminal.pid());
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < stretch) {
+        terminal.waitForQuiet(200ms, 300ms);
+    }
+    const double wall =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    return 100.0 * (cpuNanoseconds(terminal.pid()) - before) / wall;
+}
+
+double responseMs(PtyTerminal& terminal, const std::string& keys) {
+    terminal.waitForQuiet(100ms);
+    const std::size_t before = terminal.output().size();
+    const auto sent = std::chrono::steady_clock::now();
+    terminal.send(keys);
+    terminal.waitFor([&] { return terminal.output().size() != before; });
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+        .count();
+}
+
+void row(const char* figure, double selfdoc, double less, const char* unit) {
+    std::printf("| %-34s | %12.1f | %12.1f | %6.2f | %s\n", figure, selfdoc, less,
+                less > 0 ? selfdoc / less : 0.0, unit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: terminal_bench SELFDOC DOCUMENT\n";
+        return 2;
+    }
+    const std::string selfdoc = argv[1];
+    const std::string document = argv[2];
+    Program ours{
+        "selfdoc",
+        {selfdoc, "view", document},
+        "\x1B[6~",
+        "\x1BOB",
+        "\x1BOA",
+        "\x1BOC",
+        "\x1BOD",
+        "\x1BOF",
+        "\x1BOH",
+        "\x1B[5~",
+        [](int n) { return "fL" + std::to_string(10001 + (n * 37) % 600).substr(1) + "\r"; }};
+    Program less{
+        "less",
+        {"/usr/bin/less", document},
+        "\x1B[6~",
+        "\x1BOB",
+        "\x1BOA",
+        "\x1BOC",
+        "\x1BOD",
+        "\x1BOF",
+        "\x1BOH",
+        "\x1B[5~",
+        [](int n) { return "/L" + std::to_string(10001 + (n * 37) % 600).substr(1) + "\r"; }};
+    const Figures a = measure(ours);
+    const Figures b = measure(less);
+    std::printf("| %-34s | %12s | %12s | %6s |\n", "figure", "selfdoc", "less", "ratio");
+    std::printf("|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(8, '-').c_str());
+    row("bytes, first screen", a.firstScreenBytes, b.firstScreenBytes, "bytes");
+    row("bytes per PgDn (20)", a.bytesPerPageDown, b.bytesPerPageDown, "bytes");
+    row("bytes per Down (100)", a.bytesPerDown, b.bytesPerDown, "bytes");
+    row("bytes per Up (100)", a.bytesPerUp, b.bytesPerUp, "bytes");
+    row("CPU, 500 mixed keys", a.mixedCpuMs, b.mixedCpuMs, "ms");
+    row("CPU, 50 searches", a.searchCpuMs, b.searchCpuMs, "ms");
+    row("time to the first screen", a.firstScreenMs, b.firstScreenMs, "ms");
+    row("peak resident memory", a.peakMb, b.peakMb, "MB");
+
+    PtyTerminal idle({selfdoc, "view", document}, 25, 80);
+    idle.waitForQuiet(300ms);
+    const double waiting = cpuShare(idle, 10s);
+    const double keyWhileWaiting = responseMs(idle, "\x1BOB");
+    idle.send("\x13");  // Ctrl+S
+    const double running = cpuShare(idle, 10s);
+    idle.send(" ");
+    idle.waitForQuiet(600ms);
+    const double paused = cpuShare(idle, 10s);
+    const double keyWhilePaused = responseMs(idle, "\x1B[6~");
+    std::printf("\nIdle costs of selfdoc (share of one core over 10 s):\n");
+    std::printf("  waiting for a key:      %.3f %%\n", waiting);
+    std::printf("  auto-scroll running:    %.3f %%\n", running);
+    std::printf("  auto-scroll paused:     %.3f %%\n", paused);
+    std::printf("Time from a key to the first byte of its answer:\n");
+    std::printf("  while waiting for a key: %.1f ms\n", keyWhileWaiting);
+    std::printf("  while the auto-scroll is paused: %.1f ms (one tick is 54.9 ms)\n",
+                keyWhilePaused);
+    return 0;
+}
