@@ -130,10 +130,10 @@ TEST(Painter, AWindowScrollPrefersDeletingAndInsertingLines) {
     painter.paint(cells, {0, 0}, out);
     out.clear();
     painter.scroll({1, 0, 23, 79}, 1, true, out);
-    EXPECT_EQ(out, "<1,0><dl><23,0><il>");
+    EXPECT_EQ(out, "\r\n<dl><23,0><il>");  // from the cursor at 0,0
     out.clear();
     painter.scroll({1, 0, 23, 79}, 1, false, out);
-    EXPECT_EQ(out, "<23,0><dl><1,0><il>");
+    EXPECT_EQ(out, "<dl><1,0><il>");  // the cursor was left on row 23
 }
 
 }  // namespace
