@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine for selfdoc, builds it, and runs every test twice: in a
-# plain build, and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# plain build, and in a build with AddressSanitizer and UndefinedBehaviorSanitizer; then
+# runs each fuzz target for a short while (SELFDOC_FUZZ_SECONDS, 15 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}"
+ensure_packages "${build_packages[@]}" clang libclang-rt-14-dev
 
 jobs=$(nproc)
 
@@ -19,3 +20,5 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON
+
+bash fuzz/run.sh "${SELFDOC_FUZZ_SECONDS:-15}"

@@ -16,8 +16,27 @@ bool VideoJournal::empty() const {
     return true;
 }
 
+void EmulatedMachine::count() {
+    ++calls_;
+    if (script_.empty() && !scriptRanOutAt_) {
+        scriptRanOutAt_ = calls_;
+    }
+    if (budgetAfterScript_ && scriptRanOutAt_ && calls_ - *scriptRanOutAt_ > *budgetAfterScript_) {
+        throw CallBudgetExceeded();
+    }
+}
+
+void EmulatedMachine::checkOnScreen(int row, int column) {
+    if (row < 0 || row >= screenRows || column < 0 || column >= screenColumns) {
+        ++offScreenCalls_;
+    }
+}
+
 void EmulatedMachine::addKeys(const std::vector<ScriptedKey>& keys) {
     script_.insert(script_.end(), keys.begin(), keys.end());
+    if (!script_.empty()) {
+        scriptRanOutAt_.reset();
+    }
 }
 
 std::uint8_t EmulatedMachine::videoMode() {
@@ -27,6 +46,7 @@ std::uint8_t EmulatedMachine::videoMode() {
 
 void EmulatedMachine::setCursor(CursorPosition position) {
     count();
+    checkOnScreen(position.row, position.column);
     screen_.setCursor(position);
 }
 
@@ -37,6 +57,10 @@ CursorPosition EmulatedMachine::cursor() {
 
 void EmulatedMachine::writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) {
     this->count();
+    const CursorPosition at = screen_.cursor();
+    if (at.row * screenColumns + at.column + count > CellScreen::cellCount) {
+        ++offScreenCalls_;
+    }
     journal_.cellWritesPerRow[static_cast<std::size_t>(screen_.cursor().row)] += count;
     screen_.writeCharacter(character, attribute, count);
 }
@@ -64,6 +88,9 @@ void EmulatedMachine::teletype(std::uint8_t character) {
 void EmulatedMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset,
                                      std::uint16_t word) {
     count();
+    if (offset / 2 >= CellScreen::cellCount) {
+        ++offScreenCalls_;
+    }
     if (segment == shownSegment()) {
         if (offset / 2 < CellScreen::cellCount) {
             ++journal_.cellWritesPerRow[offset / 2 / screenColumns];

@@ -41,6 +41,13 @@ struct VideoJournal {
     bool empty() const;
 };
 
+// Thrown when a run goes on for more machine calls after its key script ran out than the
+// budget allows: the viewer is locked in a cycle that reads no key.
+class CallBudgetExceeded : public std::runtime_error {
+  public:
+    CallBudgetExceeded() : std::runtime_error("the run went on without reading a key") {}
+};
+
 class EmulatedMachine final : public Machine {
   public:
     explicit EmulatedMachine(std::uint8_t mode = 3) : mode_(mode) {}
@@ -52,6 +59,8 @@ class EmulatedMachine final : public Machine {
     void setStopTick(std::uint32_t tick) { stopTick_ = tick; }
     void setFile(const std::string& path, EmulatedFile file) { files_[path] = std::move(file); }
     void refuseCommands() { commandsStart_ = false; }
+    // The most machine calls a run may make once its script has run out.
+    void setCallBudgetAfterScript(std::uint64_t calls) { budgetAfterScript_ = calls; }
 
     // What the run left.
     const CellScreen& screen() const { return screen_; }
@@ -66,6 +75,8 @@ class EmulatedMachine final : public Machine {
     void clearJournal() { journal_ = {}; }
     // Every machine call counts; fuzzers bound a run with it.
     std::uint64_t calls() const { return calls_; }
+    // Calls that named a place off the 80x25 screen.
+    int offScreenCalls() const { return offScreenCalls_; }
 
     std::uint8_t videoMode() override;
     void setCursor(CursorPosition position) override;
@@ -88,7 +99,8 @@ class EmulatedMachine final : public Machine {
     void endProgram(int exitCode) override;
 
   private:
-    void count() { ++calls_; }
+    void count();
+    void checkOnScreen(int row, int column);
     bool pastStop() const { return stopTick_ && clock_ > *stopTick_; }
     std::uint16_t shownSegment() const { return mode_ == 7 ? 0xB000 : 0xB800; }
 
@@ -110,6 +122,9 @@ class EmulatedMachine final : public Machine {
     bool commandsStart_ = true;
     std::optional<int> exitCode_;
     std::uint64_t calls_ = 0;
+    std::optional<std::uint64_t> budgetAfterScript_;
+    std::optional<std::uint64_t> scriptRanOutAt_;
+    int offScreenCalls_ = 0;
     VideoJournal journal_;
 };
 

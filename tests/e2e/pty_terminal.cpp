@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -21,11 +22,18 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
-    child_ = forkpty(&master_, nullptr, nullptr, &size);
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    tcgetattr(slave, &initialModes_);
+    child_ = fork();
     if (child_ < 0) {
-        throw std::runtime_error("forkpty failed");
+        throw std::runtime_error("fork failed");
     }
     if (child_ == 0) {
+        close(master_);
+        login_tty(slave);
         clearenv();
         for (const std::string& variable : environment) {
             putenv(const_cast<char*>(variable.c_str()));
@@ -39,6 +47,7 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(slave);
     vterm_ = vterm_new(rows, columns);
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
@@ -95,6 +104,13 @@ void PtyTerminal::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::mil
         } else if (now - lastOutput >= quiet) {
             return;
         }
+    }
+}
+
+void PtyTerminal::readFor(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pump(10);
     }
 }
 

@@ -42,12 +42,16 @@ class PtyTerminal {
     // Reads until no output has come for the quiet time, or the time runs out.
     void waitForQuiet(std::chrono::milliseconds quiet,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Reads the program's output for a while.
+    void readFor(std::chrono::milliseconds duration);
     pid_t pid() const { return child_; }
 
     std::string row(int r) const;
     CellColours colours(int row, int column) const;
     std::pair<int, int> cursor() const;
     termios modes() const;
+    // The terminal's modes before the program started.
+    const termios& initialModes() const { return initialModes_; }
     const std::string& output() const { return output_; }
 
   private:
@@ -60,6 +64,7 @@ class PtyTerminal {
     VTermScreen* screen_ = nullptr;
     std::string output_;
     std::optional<int> status_;
+    termios initialModes_{};
 };
 
 }  // namespace selfdoc::testing

@@ -1,0 +1,146 @@
+// The viewer where things go wrong around it: no terminal, a window that shrinks, signals,
+// commands that fail or talk a lot, writes that cannot succeed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "e2e/pty_terminal.h"
+#include "e2e/run_program.h"
+
+namespace selfdoc::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string selfdoc = SELFDOC_BINARY;
+const std::string tour = SELFDOC_SOURCE_DIR "/examples/tour.txt";
+
+bool sameModes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+}
+
+bool screenHolds(const PtyTerminal& terminal, std::string_view text) {
+    for (int row = 0; row < 25; ++row) {
+        if (terminal.row(row).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Short, since a name typed at the write prompt holds 64 characters at most.
+std::string temporaryFolder() {
+    char name[] = "/tmp/sdXXXXXX";
+    return mkdtemp(name) != nullptr ? name : "/tmp";
+}
+
+TEST(Hostile, WithoutATerminalOnInputOrOutputTheViewerRefuses) {
+    PtyTerminal noInput({"/bin/sh", "-c", "exec " + selfdoc + " view " + tour + " </dev/null"}, 25,
+                        80);
+    const auto status = noInput.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_NE(noInput.output().find("Wrong video mode"), std::string::npos);
+
+    const ProgramRun piped = runProgram({selfdoc, "view", tour});
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.out, "\aWrong video mode, cannot display text\r\n");
+}
+
+TEST(Hostile, AWindowShrunkWhileTheTextScrollsComesBackWhole) {
+    PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+    terminal.send("\x13");  // Ctrl+S
+    terminal.readFor(600ms);
+    terminal.resize(5, 20);
+    ASSERT_TRUE(terminal.waitForText(0, "selfdoc needs a"));
+    terminal.readFor(1200ms);
+    terminal.resize(25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));  // still running: the Row is kept
+    terminal.readFor(600ms);
+    EXPECT_EQ(terminal.row(0).find("A tour of selfdoc"), 25u);
+    EXPECT_EQ(terminal.row(1).find("╔"), std::string::npos);  // the text has moved on
+    terminal.send("\x1B");
+    terminal.send("\x1B");
+    const auto status = terminal.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(sameModes(terminal.modes(), terminal.initialModes()));
+}
+
+TEST(Hostile, ASignalInTheMiddleOfDrawingGivesTheModesBack) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+        PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+        terminal.send("\x13");
+        terminal.readFor(700ms);
+        terminal.signal(signal);
+        const auto status = terminal.waitForExit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << signal;
+        EXPECT_TRUE(sameModes(terminal.modes(), terminal.initialModes())) << signal;
+    }
+}
+
+TEST(Hostile, ACommandThatFailsOrTalksALotGivesTheViewBack) {
+    const std::string folder = temporaryFolder();
+    for (const std::string command : {"exit 3", "seq 1 3000", "no-such-command-here"}) {
+        const std::string document = folder + "/doc.txt";
+        std::ofstream(document) << "before\n~/X{" << command << "}\n";
+        PtyTerminal terminal({selfdoc, "view", "--allow-commands", document}, 25, 80);
+        ASSERT_TRUE(terminal.waitFor([&] { return screenHolds(terminal, "Press any key"); }))
+            << command;
+        terminal.send(" ");
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << command;
+        EXPECT_EQ(terminal.row(1).substr(0, 6), "before") << command;
+        terminal.send(" ");  // the command's line is drawn again, and runs once more
+        terminal.waitForQuiet(300ms);
+        terminal.signal(SIGTERM);
+        terminal.waitForExit();
+        EXPECT_TRUE(sameModes(terminal.modes(), terminal.initialModes())) << command;
+    }
+    fs::remove_all(folder);
+}
+
+// T with a name that cannot be written: the view comes back, and the disk keeps what was
+// there (a file that can be opened for writing gets the text over its start).
+TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
+    const std::string folder = temporaryFolder();
+    const std::string document = folder + "/doc.txt";
+    std::ofstream(document) << "alpha\nbeta\n";
+    const std::string readOnly = folder + "/read-only.txt";
+    std::ofstream(readOnly) << "untouched";
+    chmod(readOnly.c_str(), 0444);
+    fs::create_directory(folder + "/sub");
+    const bool rootWritesAnyway = access(readOnly.c_str(), W_OK) == 0;
+    for (const std::string& name :
+         {folder + "/sub", readOnly, folder + "/missing/out.txt", std::string("/dev/full")}) {
+        PtyTerminal terminal({selfdoc, "view", document}, 25, 80);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+        terminal.send("t");
+        ASSERT_TRUE(terminal.waitForText(5, "ENTER:"));
+        terminal.send(name + "\r");
+        EXPECT_TRUE(terminal.waitForText(1, "alpha")) << name;  // the view is back
+        EXPECT_NE(terminal.row(24).find("Row=0001,Col=001"), std::string::npos) << name;
+        terminal.send("\x1B");
+        terminal.waitForExit();
+    }
+    EXPECT_TRUE(fs::is_directory(folder + "/sub"));
+    EXPECT_TRUE(fs::is_empty(folder + "/sub"));
+    EXPECT_FALSE(fs::exists(folder + "/missing"));
+    std::ifstream kept(readOnly);
+    const std::string content((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(content, rootWritesAnyway ? "alpha\r\nbeta\r\n" : "untouched");
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
