@@ -49,10 +49,80 @@ struct Program {
     std::function<std::string(int)> search;  // the keys of search number n
 };
 
+// What the terminal shows: each cell's glyph and colours.
+struct ShownCell {
+    std::string glyph;
+    selfdoc::testing::CellColours colours;
+    bool operator==(const ShownCell& other) const {
+        return glyph == other.glyph && colours.foreground == other.colours.foreground &&
+               colours.background == other.colours.background;
+    }
+};
+using Snapshot = std::vector<std::vector<ShownCell>>;
+
+std::vector<std::string> glyphsOf(const std::string& row) {
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < row.size();) {
+        std::size_t length = 1;
+        while (i + length < row.size() && (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
+            ++length;
+        }
+        glyphs.push_back(row.substr(i, length));
+        i += length;
+    }
+    return glyphs;
+}
+
+Snapshot snapshot(const PtyTerminal& terminal) {
+    Snapshot shown;
+    for (int r = 0; r < 25; ++r) {
+        const auto glyphs = glyphsOf(terminal.row(r));
+        std::vector<ShownCell> cells;
+        for (int c = 0; c < 80; ++c) {
+            cells.push_back({glyphs[static_cast<std::size_t>(c)], terminal.colours(r, c)});
+        }
+        shown.push_back(cells);
+    }
+    return shown;
+}
+
+// The fewest bytes an xterm needs to turn one screen into the other: for each run of changed
+// cells a cursor address, the glyphs, and a colour sequence wherever the colour changes.
+std::size_t minimumBytes(const Snapshot& before, const Snapshot& after) {
+    std::size_t bytes = 0;
+    int foreground = -2;
+    int background = -2;
+    for (int r = 0; r < 25; ++r) {
+        bool inRun = false;
+        for (int c = 0; c < 80; ++c) {
+            const ShownCell& cell = after[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            if (cell == before[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) {
+                inRun = false;
+                continue;
+            }
+            if (!inRun) {
+                bytes += ("\x1B[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H").size();
+                inRun = true;
+            }
+            if (cell.colours.foreground != foreground) {
+                bytes += ("\x1B[38;5;" + std::to_string(cell.colours.foreground) + "m").size();
+                foreground = cell.colours.foreground;
+            }
+            if (cell.colours.background != background) {
+                bytes += ("\x1B[48;5;" + std::to_string(cell.colours.background) + "m").size();
+                background = cell.colours.background;
+            }
+            bytes += cell.glyph.size();
+        }
+    }
+    return bytes;
+}
+
 struct Figures {
     double firstScreenBytes = 0;
     double firstScreenMs = 0;
     double bytesPerPageDown = 0;
+    double minimumPerPageDown = 0;
     double bytesPerDown = 0;
     double bytesPerUp = 0;
     double mixedCpuMs = 0;
@@ -84,8 +154,15 @@ Figures measure(const Program& program) {
     });
     figures.firstScreenBytes = static_cast<double>(terminal.output().size());
     figures.firstScreenMs = std::chrono::duration<double, std::milli>(lastByte - started).count();
-    figures.bytesPerPageDown =
-        static_cast<double>(sendAndCount(terminal, program.pageDown, 20)) / 20;
+    std::size_t pageBytes = 0;
+    std::size_t minimum = 0;
+    for (int page = 0; page < 20; ++page) {
+        const Snapshot before = snapshot(terminal);
+        pageBytes += sendAndCount(terminal, program.pageDown, 1);
+        minimum += minimumBytes(before, snapshot(terminal));
+    }
+    figures.bytesPerPageDown = static_cast<double>(pageBytes) / 20;
+    figures.minimumPerPageDown = static_cast<double>(minimum) / 20;
     terminal.send(program.home);
     terminal.waitForQuiet(quiet);
     terminal.send(program.pageDown);
@@ -181,6 +258,7 @@ int main(int argc, char** argv) {
                 std::string(14, '-').c_str(), std::string(8, '-').c_str());
     row("bytes, first screen", a.firstScreenBytes, b.firstScreenBytes, "bytes");
     row("bytes per PgDn (20)", a.bytesPerPageDown, b.bytesPerPageDown, "bytes");
+    row("  least the changed cells need", a.minimumPerPageDown, b.minimumPerPageDown, "bytes");
     row("bytes per Down (100)", a.bytesPerDown, b.bytesPerDown, "bytes");
     row("bytes per Up (100)", a.bytesPerUp, b.bytesPerUp, "bytes");
     row("CPU, 500 mixed keys", a.mixedCpuMs, b.mixedCpuMs, "ms");

@@ -74,6 +74,7 @@ std::optional<Capabilities> loadCapabilities(int outputFd) {
     }
     caps.colours = colourDepth();
     caps.backColourErase = terminfo::flag("bce");
+    caps.newlineGlitch = terminfo::flag("xenl");
     caps.clearScreen = stringCapability("clear");
     caps.resetAttributes = stringCapability("sgr0");
     caps.bold = stringCapability("bold");

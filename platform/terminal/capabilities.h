@@ -14,6 +14,7 @@ enum class ColourDepth { None, Eight, Sixteen, TwoHundredFiftySix };
 struct Capabilities {
     ColourDepth colours = ColourDepth::None;
     bool backColourErase = false;  // erasing fills with the current background
+    bool newlineGlitch = false;    // after the last column the cursor waits there to wrap
     std::string clearScreen;
     std::string resetAttributes;
     std::string bold;

@@ -91,11 +91,14 @@ std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
     return change;
 }
 
+// Clearing the screen also homes the cursor.
 void Painter::invalidate(std::string& out) {
     shown_.fill(std::nullopt);
     attribute_.reset();
-    cursor_.reset();
     out += caps_.resetAttributes + caps_.clearScreen;
+    attributesReset_ = true;
+    pendingWrap_ = false;
+    cursor_ = caps_.clearScreen.empty() ? std::nullopt : std::optional(CursorPosition{0, 0});
 }
 
 void Painter::setAttribute(std::uint8_t attribute, std::string& out) {
@@ -110,9 +113,10 @@ void Painter::setAttribute(std::uint8_t attribute, std::string& out) {
 // never scrolls here: the scrolling region is the whole terminal, and row 24 is not its last
 // row but for a terminal of exactly 25 rows, where the cursor is never below row 24.
 void Painter::moveTo(int row, int column, std::string& out) {
-    if (cursor_ && cursor_->row == row && cursor_->column == column) {
+    if (cursor_ && cursor_->row == row && cursor_->column == column && !pendingWrap_) {
         return;
     }
+    pendingWrap_ = false;
     if (cursor_ && column == 0 && cursor_->row == row) {
         out += '\r';
     } else if (cursor_ && column == 0 && cursor_->row + 1 == row) {
@@ -124,7 +128,7 @@ void Painter::moveTo(int row, int column, std::string& out) {
 }
 
 bool Painter::bridgeTo(const CellScreen& cells, int row, int column, std::string& out) {
-    if (!cursor_ || !attribute_ || cursor_->row != row || cursor_->column >= column ||
+    if (!cursor_ || !attribute_ || pendingWrap_ || cursor_->row != row || cursor_->column >= column ||
         column - cursor_->column > longestBridge) {
         return false;
     }
@@ -175,9 +179,15 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
         }
         cp437::appendUtf8(out, cp437::glyphOf(wanted.character));
         shown = wanted;
-        // Past the last column the terminal's cursor waits to wrap: its place is unknown.
-        cursor_ = column + 1 < screenColumns ? std::optional(CursorPosition{row, column + 1})
-                                             : std::nullopt;
+        if (column + 1 < screenColumns) {
+            cursor_ = CursorPosition{row, column + 1};
+        } else if (caps_.newlineGlitch) {
+            // The cursor waits on the last column: a CR, or a CR LF, still goes from there.
+            cursor_ = CursorPosition{row, column};
+            pendingWrap_ = true;
+        } else {
+            cursor_.reset();
+        }
     }
 }
 
@@ -263,6 +273,7 @@ void Painter::scroll(Window window, int lines, bool up, std::string& out) {
 void Painter::resetAttributes(std::string& out) {
     out += caps_.resetAttributes;
     attribute_.reset();
+    attributesReset_ = true;
 }
 
 }  // namespace selfdoc::platform::terminal

@@ -56,6 +56,8 @@ class Painter {
     std::array<std::string, 8> backgrounds_;
     std::optional<std::uint8_t> attribute_;  // the attribute the terminal draws in now
     std::optional<CursorPosition> cursor_;   // where the terminal's cursor is
+    bool pendingWrap_ = false;  // the cursor waits at the last column to wrap
+    bool attributesReset_ = false;  // the terminal draws in its own default attributes
 };
 
 }  // namespace selfdoc::platform::terminal
