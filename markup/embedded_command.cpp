@@ -57,27 +57,30 @@ CommandOutcome waitForKey(viewer::Viewer& viewer, std::size_t position) {
     return goOn(position);
 }
 
-CommandOutcome setHeader(viewer::Viewer& viewer, std::size_t position) {
-    auto& header = viewer.state.headerLine;
-    std::fill(header.begin(), header.end(), ' ');
+// The header and footer texts: the first blanked cells of the line are blanked, the byte
+// after the letter is taken whatever it is, and a braced text is copied in and drawn at once.
+template <std::size_t Size>
+CommandOutcome setLineText(viewer::Viewer& viewer, std::size_t position,
+                           std::array<std::uint8_t, Size>& line, std::size_t blanked,
+                           void (*draw)(viewer::Viewer&)) {
+    std::fill_n(line.begin(), blanked, ' ');
     if (viewer.image.text[position++] != '{') {
         return goOn(position);
     }
-    position = copyBracedText(viewer.image.text, position, header, header.size());
-    viewer::drawHeaderLine(viewer);
+    position = copyBracedText(viewer.image.text, position, line, line.size());
+    draw(viewer);
     return goOn(position);
+}
+
+CommandOutcome setHeader(viewer::Viewer& viewer, std::size_t position) {
+    auto& header = viewer.state.headerLine;
+    return setLineText(viewer, position, header, header.size(), viewer::drawHeaderLine);
 }
 
 // The footer keeps the Row and Col fields unless its text runs on over them.
 CommandOutcome setFooter(viewer::Viewer& viewer, std::size_t position) {
-    auto& status = viewer.state.statusLine;
-    std::fill_n(status.begin(), footerCells, ' ');
-    if (viewer.image.text[position++] != '{') {
-        return goOn(position);
-    }
-    position = copyBracedText(viewer.image.text, position, status, status.size());
-    viewer::drawStatusLine(viewer);
-    return goOn(position);
+    return setLineText(viewer, position, viewer.state.statusLine, footerCells,
+                       viewer::drawStatusLine);
 }
 
 // Up to 63 bytes, then one or two cells emptied behind them; later cells keep what they

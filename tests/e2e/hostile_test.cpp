@@ -27,15 +27,6 @@ bool sameModes(const termios& a, const termios& b) {
            a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
-bool screenHolds(const PtyTerminal& terminal, std::string_view text) {
-    for (int row = 0; row < 25; ++row) {
-        if (terminal.row(row).find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Short, since a name typed at the write prompt holds 64 characters at most.
 std::string temporaryFolder() {
     char name[] = "/tmp/sdXXXXXX";
@@ -96,8 +87,7 @@ TEST(Hostile, ACommandThatFailsOrTalksALotGivesTheViewBack) {
         const std::string document = folder + "/doc.txt";
         std::ofstream(document) << "before\n~/X{" << command << "}\n";
         PtyTerminal terminal({selfdoc, "view", "--allow-commands", document}, 25, 80);
-        ASSERT_TRUE(terminal.waitFor([&] { return screenHolds(terminal, "Press any key"); }))
-            << command;
+        ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("Press any key"); })) << command;
         terminal.send(" ");
         ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << command;
         EXPECT_EQ(terminal.row(1).substr(0, 6), "before") << command;

@@ -155,6 +155,18 @@ std::string PtyTerminal::row(int r) const {
     return text;
 }
 
+bool PtyTerminal::holds(std::string_view text) const {
+    int rows = 0;
+    int columns = 0;
+    vterm_get_size(vterm_, &rows, &columns);
+    for (int r = 0; r < rows; ++r) {
+        if (row(r).find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 CellColours PtyTerminal::colours(int r, int column) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{r, column}, &cell);

@@ -47,6 +47,8 @@ class PtyTerminal {
     pid_t pid() const { return child_; }
 
     std::string row(int r) const;
+    // Whether any row of the screen shows the text.
+    bool holds(std::string_view text) const;
     CellColours colours(int row, int column) const;
     std::pair<int, int> cursor() const;
     termios modes() const;

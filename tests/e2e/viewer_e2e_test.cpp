@@ -30,15 +30,6 @@ bool canonical(const termios& modes) {
     return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
-bool screenHolds(const PtyTerminal& terminal, std::string_view text) {
-    for (int row = 0; row < 25; ++row) {
-        if (terminal.row(row).find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int exitCodeOf(std::optional<int> status) {
     return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
@@ -131,10 +122,10 @@ TEST(EndToEnd, CommandsRunOnlyWhenAllowed) {
     std::remove(marker.c_str());
     {
         PtyTerminal refused({selfdoc, "view", document}, 25, 80);
-        ASSERT_TRUE(refused.waitFor([&] { return screenHolds(refused, "Press any key"); }));
+        ASSERT_TRUE(refused.waitFor([&] { return refused.holds("Press any key"); }));
         EXPECT_NE(refused.row(0).find("This document asks to run the command: touch"),
                   std::string::npos);
-        EXPECT_TRUE(screenHolds(refused, "--allow-commands"));
+        EXPECT_TRUE(refused.holds("--allow-commands"));
         refused.send(" ");
         ASSERT_TRUE(refused.waitForText(24, "Row=0001"));
     }

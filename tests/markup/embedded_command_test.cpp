@@ -8,21 +8,6 @@ namespace {
 
 const std::string keyHelp = "Esc=Quit,T=Write,F=Find,C=Cont,Keys=↑,↓,→,←,PgUp,PgDn,Home,End,";
 
-// Numbered filler lines with the given lines put in at their indexes.
-std::string documentWith(int lines, const std::vector<std::pair<int, std::string>>& special) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        std::string line = "filler " + std::to_string(i);
-        for (const auto& [index, content] : special) {
-            if (index == i) {
-                line = content;
-            }
-        }
-        text += line + "\n";
-    }
-    return text;
-}
-
 TEST(EmbeddedCommand, CommandsThatGoOnActAndTakeNoColumn) {
     const struct {
         const char* text;

@@ -8,7 +8,7 @@
 namespace selfdoc::testing {
 namespace {
 
-std::string documentWith(const std::string& commandLine) {
+std::string documentWithCommand(const std::string& commandLine) {
     return numberedLines(30) + commandLine + "\n" + numberedLines(30);
 }
 
@@ -32,7 +32,7 @@ TEST(RunCommand, TheTailCarriesSwitchTextAndCrWithTheirCount) {
 }
 
 TEST(RunCommand, BlanksTheScreenRunsTheCommandAndWaitsForAKey) {
-    Scenario s(documentWith("menu ~/X{echo ~hi}after"));
+    Scenario s(documentWithCommand("menu ~/X{echo ~hi}after"));
     s.run({keys::pageDown()});  // line 31 comes into view
     EXPECT_EQ(s.machine.commandsRun(), (std::vector<std::string>{"echo ~hi"}));
     for (int row = 0; row < 24; ++row) {
@@ -42,7 +42,7 @@ TEST(RunCommand, BlanksTheScreenRunsTheCommandAndWaitsForAKey) {
     EXPECT_EQ(s.row(1), padded("Press any key to continue......."));
     EXPECT_EQ(s.cursor(), (platform::CursorPosition{1, 32}));
 
-    Scenario after(documentWith("menu ~/X{echo ~hi}after"));
+    Scenario after(documentWithCommand("menu ~/X{echo ~hi}after"));
     after.run({keys::pageDown(), keys::esc()});  // the wait takes the Esc, then the top shows
     EXPECT_FALSE(after.machine.exitCode());
     EXPECT_EQ(after.state().view.topLine, 0);
@@ -62,7 +62,7 @@ TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
         {"cannot be started", "~/X{missing}", false, 1, true},
     };
     for (const auto& c : cases) {
-        Scenario s(documentWith(c.line));
+        Scenario s(documentWithCommand(c.line));
         if (!c.commandsStart) {
             s.machine.refuseCommands();
         }

@@ -34,7 +34,7 @@ TEST(GoToLine, ReadsTheNumberFromTheFourCells) {
     }
 }
 
-std::vector<platform::Key> typed(std::string_view text) {
+std::vector<platform::Key> goToLineTyping(std::string_view text) {
     std::vector<platform::Key> keys{keys::character('n')};
     for (const char c : text) {
         keys.push_back(keys::character(c));
@@ -53,7 +53,7 @@ TEST(GoToLine, MakesTheLineTheTopLineWithoutClampingOrRefusesIt) {
         Scenario s(numberedLines(100));
         s.run();
         s.state().view = {5, 40};
-        s.resume(typed(c.typed));
+        s.resume(goToLineTyping(c.typed));
         EXPECT_EQ(s.state().view.topLine, c.topLine) << c.typed;
         EXPECT_EQ(s.state().view.columnOffset, 40) << c.typed;
     }
@@ -61,7 +61,7 @@ TEST(GoToLine, MakesTheLineTheTopLineWithoutClampingOrRefusesIt) {
 
 TEST(GoToLine, TheLastLineAtTheTopLeavesTheRowsBelowBlank) {
     Scenario s(numberedLines(100));
-    s.run(typed("100"));
+    s.run(goToLineTyping("100"));
     EXPECT_EQ(s.row(1), padded("line 100"));
     EXPECT_EQ(s.row(2), padded(""));
     EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 8), "Row=0100");
@@ -69,7 +69,7 @@ TEST(GoToLine, TheLastLineAtTheTopLeavesTheRowsBelowBlank) {
 
 TEST(GoToLine, ThePromptKeepsARefusedNumberAndEscEmptiesIt) {
     Scenario s(numberedLines(100));
-    s.run(typed("12A"));
+    s.run(goToLineTyping("12A"));
     s.resume({keys::character('n')});
     EXPECT_EQ(s.row(24), padded("Enter line number: 12A"));
     EXPECT_EQ(s.attributes(24), "70*22 71*1 70*57");

@@ -32,14 +32,6 @@ Edit edited(std::uint8_t capacity, std::string_view initial, std::vector<platfor
     return {end, field.text(), s.cursor().column - 15};
 }
 
-std::vector<platform::Key> typed(std::string_view text) {
-    std::vector<platform::Key> keys;
-    for (const char c : text) {
-        keys.push_back(keys::character(c));
-    }
-    return keys;
-}
-
 std::vector<platform::Key> operator+(std::vector<platform::Key> a,
                                      const std::vector<platform::Key>& b) {
     a.insert(a.end(), b.begin(), b.end());

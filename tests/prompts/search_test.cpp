@@ -9,29 +9,6 @@
 namespace selfdoc::testing {
 namespace {
 
-std::vector<platform::Key> typed(std::string_view text) {
-    std::vector<platform::Key> keys;
-    for (const char c : text) {
-        keys.push_back(keys::character(c));
-    }
-    return keys;
-}
-
-// Numbered filler lines with the given lines put in at their indexes.
-std::string documentWith(int lines, const std::vector<std::pair<int, std::string>>& special) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        std::string line = "filler " + std::to_string(i);
-        for (const auto& [index, content] : special) {
-            if (index == i) {
-                line = content;
-            }
-        }
-        text += line + "\n";
-    }
-    return text;
-}
-
 Scenario viewedAt(const std::string& text, viewer::ViewState view) {
     Scenario s(text);
     s.run();

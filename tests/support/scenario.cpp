@@ -104,6 +104,28 @@ std::string columnsOf(const platform::CellScreen& screen, int row, int first, in
     return text;
 }
 
+std::string documentWith(int lines, const std::vector<std::pair<int, std::string>>& special) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        std::string line = "filler " + std::to_string(i);
+        for (const auto& [index, content] : special) {
+            if (index == i) {
+                line = content;
+            }
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::vector<platform::Key> typed(std::string_view text) {
+    std::vector<platform::Key> keys;
+    for (const char c : text) {
+        keys.push_back(keys::character(c));
+    }
+    return keys;
+}
+
 std::string rowText(const platform::CellScreen& screen, int row) {
     return columnsOf(screen, row, 0, platform::screenColumns);
 }

@@ -43,6 +43,12 @@ image::DocumentImage documentOf(std::string_view text, std::string_view title = 
 // Lines "line 1" to "line n", one per line.
 std::string numberedLines(int count);
 
+// Lines "filler 0" to "filler n-1", with the given lines put in at their indexes.
+std::string documentWith(int lines, const std::vector<std::pair<int, std::string>>& special);
+
+// The keys that type the text.
+std::vector<platform::Key> typed(std::string_view text);
+
 // The row's 80 cells as UTF-8 glyphs; 00h shows as a blank.
 std::string rowText(const platform::CellScreen& screen, int row);
 // count columns of the row from first on, as UTF-8 glyphs.

@@ -7,20 +7,6 @@
 namespace selfdoc::testing {
 namespace {
 
-std::string documentWith(int lines, const std::vector<std::pair<int, std::string>>& special) {
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        std::string line = "filler " + std::to_string(i);
-        for (const auto& [index, content] : special) {
-            if (index == i) {
-                line = content;
-            }
-        }
-        text += line + "\n";
-    }
-    return text;
-}
-
 // Each cycle ends on a screen with its status row, waiting for a key; Esc then leaves.
 TEST(CycleGuard, EveryCycleEndsWaitingForAKey) {
     const struct {
