@@ -1,12 +1,11 @@
 #include "cli/document_loader.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
+#include "platform/host_files.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -25,18 +24,17 @@ std::uint64_t little(const std::uint8_t* bytes, int count) {
 
 // Where a 64-bit ELF file's own contents end: its section header table, which the linker
 // puts last, or its program header table. Bytes beyond are a payload appended to it.
-std::optional<std::uint64_t> elfExtent(std::ifstream& in) {
-    std::uint8_t header[64] = {};
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    if (!in || header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F' ||
-        header[4] != 2 || header[5] != 1) {
+std::optional<std::uint64_t> elfExtent(const std::string& path) {
+    const auto header = platform::readFileRange(path, 0, 64);
+    if (!header || header->size() < 64) {
         return std::nullopt;
     }
-    const std::uint64_t sections =
-        little(header + 0x28, 8) + little(header + 0x3A, 2) * little(header + 0x3C, 2);
-    const std::uint64_t programs =
-        little(header + 0x20, 8) + little(header + 0x36, 2) * little(header + 0x38, 2);
+    const std::uint8_t* h = header->data();
+    if (h[0] != 0x7F || h[1] != 'E' || h[2] != 'L' || h[3] != 'F' || h[4] != 2 || h[5] != 1) {
+        return std::nullopt;
+    }
+    const std::uint64_t sections = little(h + 0x28, 8) + little(h + 0x3A, 2) * little(h + 0x3C, 2);
+    const std::uint64_t programs = little(h + 0x20, 8) + little(h + 0x36, 2) * little(h + 0x38, 2);
     return std::max(sections, programs);
 }
 
@@ -46,29 +44,9 @@ bool looksPacked(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
+std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path,
                                                        std::string& error) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        error = path + ": is a folder, not a file";
-        return std::nullopt;
-    }
-    const auto size = std::filesystem::file_size(path, code);
-    if (!code && size > largestFile) {
-        error = path + ": the file is too large (" + std::to_string(size) + " bytes)";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read: " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    return bytes;
+    return platform::readWholeFile(path, largestFile, error);
 }
 
 std::string titleFromPath(const std::string& path) {
@@ -76,28 +54,17 @@ std::string titleFromPath(const std::string& path) {
 }
 
 std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
+    const auto size = platform::regularFileSize(path);
+    if (!size || *size < image::trailerSize) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return std::nullopt;
-    }
-    const auto size = static_cast<std::uint64_t>(in.tellg());
-    if (size < image::trailerSize) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> last(image::trailerSize);
-    in.seekg(static_cast<std::streamoff>(size - image::trailerSize));
-    in.read(reinterpret_cast<char*>(last.data()), static_cast<std::streamsize>(last.size()));
-    const auto trailer = image::readTrailer(last);
+    const auto last = platform::readFileRange(path, *size - image::trailerSize, image::trailerSize);
+    const auto trailer = last ? image::readTrailer(*last) : std::nullopt;
     LoadedDocument loaded;
     loaded.form = DocumentForm::SelfDisplaying;
-    if (!in || !trailer) {
-        in.clear();
-        const auto extent = elfExtent(in);
-        if (!extent || *extent >= size) {
+    if (!trailer) {
+        const auto extent = elfExtent(path);
+        if (!extent || *extent >= *size) {
             return std::nullopt;
         }
         // A program with bytes behind it whose trailer is gone: a document cut short.
@@ -105,14 +72,13 @@ std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path) {
         return loaded;
     }
     std::vector<std::uint8_t> payload;
-    if (trailer->payloadLength <= largestFile && trailer->payloadOffset < size) {
-        payload.resize(static_cast<std::size_t>(
-            std::min(trailer->payloadLength, size - trailer->payloadOffset)));
-        in.seekg(static_cast<std::streamoff>(trailer->payloadOffset));
-        in.read(reinterpret_cast<char*>(payload.data()),
-                static_cast<std::streamsize>(payload.size()));
+    if (trailer->payloadLength <= largestFile && trailer->payloadOffset < *size) {
+        const auto length = std::min(trailer->payloadLength, *size - trailer->payloadOffset);
+        payload =
+            platform::readFileRange(path, trailer->payloadOffset, static_cast<std::size_t>(length))
+                .value_or(std::vector<std::uint8_t>{});
     }
-    image::ImageResult read = image::readPayload(*trailer, size, payload);
+    image::ImageResult read = image::readPayload(*trailer, *size, payload);
     if (!read.image) {
         loaded.error = path + ": not a usable packed document: " + read.refusal;
     }
@@ -125,7 +91,7 @@ LoadedDocument loadDocument(const std::string& path, const image::ImportOptions&
         return std::move(*packed);
     }
     LoadedDocument loaded;
-    const auto bytes = readWholeFile(path, loaded.error);
+    const auto bytes = readInputFile(path, loaded.error);
     if (!bytes) {
         return loaded;
     }

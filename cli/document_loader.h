@@ -21,7 +21,7 @@ struct LoadedDocument {
 
 // The whole file, or an error that names it; files larger than any document can come from
 // are refused before they are read.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::string& error);
+std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path, std::string& error);
 
 // The file's name without its folder and its last extension.
 std::string titleFromPath(const std::string& path);

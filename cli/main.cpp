@@ -8,6 +8,7 @@
 #include "cli/document_loader.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ using namespace selfdoc;
 
 constexpr int usageError = 2;
 constexpr int fileError = 1;
-constexpr const char* ownProgram = "/proc/self/exe";
 
 int failWith(const std::string& message) {
     std::cerr << "selfdoc: " << message << "\n";
@@ -101,7 +101,7 @@ int runCommandLine(int argc, char** argv) {
         if (packCommand->count("--title") > 0) {
             request.title = title;
         }
-        return cli::pack(request, ownProgram);
+        return cli::pack(request, platform::ownProgramPath);
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);
@@ -115,7 +115,7 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto packed = cli::loadSelfDisplaying(ownProgram)) {
+    if (auto packed = cli::loadSelfDisplaying(platform::ownProgramPath)) {
         if (!packed->image) {
             return failWith(packed->error);
         }

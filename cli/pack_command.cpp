@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cli/atomic_file.h"
 #include "cli/document_loader.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
+#include "platform/host_files.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -96,7 +96,7 @@ int pack(const PackRequest& request, const std::string& programPath) {
         return fail(usageError, output + ": is the input itself; name another output with -o");
     }
     std::string error;
-    const auto source = readWholeFile(request.input, error);
+    const auto source = readInputFile(request.input, error);
     if (!source) {
         return fail(fileError, error);
     }
@@ -113,13 +113,13 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (!built.image) {
         return fail(fileError, request.input + ": " + built.refusal);
     }
-    auto program = readWholeFile(programPath, error);
+    auto program = readInputFile(programPath, error);
     if (!program) {
         return fail(fileError, "cannot read the selfdoc program itself: " + error);
     }
     const auto payload = image::packedPayload(*built.image, program->size());
     program->insert(program->end(), payload.begin(), payload.end());
-    error = writeFileAtomically(output, *program, 0755);
+    error = platform::writeFileAtomically(output, *program, 0755);
     return error.empty() ? 0 : fail(fileError, error);
 }
 
@@ -141,7 +141,7 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
         std::cout.flush();
         return std::cout ? 0 : fail(fileError, "cannot write the text to standard output");
     }
-    const std::string error = writeFileAtomically(
+    const std::string error = platform::writeFileAtomically(
         output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
     return error.empty() ? 0 : fail(fileError, error);
 }

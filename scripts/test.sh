@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine for selfdoc, builds it, and runs every test twice: in a
-# plain build, and in a build with AddressSanitizer and UndefinedBehaviorSanitizer; then
-# runs each fuzz target for a short while (SELFDOC_FUZZ_SECONDS, 15 by default).
+# Sets up a fresh Debian machine for selfdoc, builds it, runs each fuzz target for a short
+# while (SELFDOC_FUZZ_SECONDS, 15 by default), then every test twice: in a plain build, and
+# in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -17,8 +17,7 @@ run_suite() {
     ctest --test-dir "$folder" --output-on-failure --parallel "$jobs"
 }
 
+bash fuzz/run.sh "${SELFDOC_FUZZ_SECONDS:-15}"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON
-
-bash fuzz/run.sh "${SELFDOC_FUZZ_SECONDS:-15}"

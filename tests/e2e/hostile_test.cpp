@@ -111,9 +111,13 @@ TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
     chmod(readOnly.c_str(), 0444);
     fs::create_directory(folder + "/sub");
     const bool rootWritesAnyway = access(readOnly.c_str(), W_OK) == 0;
-    for (const std::string& name :
-         {folder + "/sub", readOnly, folder + "/missing/out.txt", std::string("/dev/full")}) {
-        PtyTerminal terminal({selfdoc, "view", document}, 25, 80);
+    // The printer names go to the spooler, never to a file of that name (here there may be
+    // no spooler at all: then nothing happens).
+    for (const std::string& name : {folder + "/sub", readOnly, folder + "/missing/out.txt",
+                                    std::string("/dev/full"), std::string("lpt1")}) {
+        PtyTerminal terminal(
+            {"/bin/sh", "-c", "cd " + folder + " && exec " + selfdoc + " view " + document}, 25,
+            80);
         ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
         terminal.send("t");
         ASSERT_TRUE(terminal.waitForText(5, "ENTER:"));
@@ -126,6 +130,7 @@ TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
     EXPECT_TRUE(fs::is_directory(folder + "/sub"));
     EXPECT_TRUE(fs::is_empty(folder + "/sub"));
     EXPECT_FALSE(fs::exists(folder + "/missing"));
+    EXPECT_FALSE(fs::exists(folder + "/lpt1"));
     std::ifstream kept(readOnly);
     const std::string content((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(content, rootWritesAnyway ? "alpha\r\nbeta\r\n" : "untouched");

@@ -96,6 +96,25 @@ TEST(Painter, ABlankRestOfARowIsOneErase) {
     EXPECT_EQ(out.find(' '), std::string::npos);
 }
 
+// With eight colours the bright half of the foreground is bold, and leaving it takes a reset.
+TEST(Painter, EightColoursShowBrightAsBold) {
+    Capabilities caps = ansi();
+    caps.colours = ColourDepth::Eight;
+    caps.bold = "<bold>";
+    Painter painter(caps, 25);
+    CellScreen cells;
+    std::string out;
+    painter.invalidate(out);
+    painter.paint(cells, {0, 0}, out);
+    cells.setCursor({2, 0});
+    cells.writeCharacter('a', 0x1E, 1);  // yellow (bright brown) on blue
+    cells.setCursor({2, 1});
+    cells.writeCharacter('b', 0x16, 1);  // brown on blue
+    out.clear();
+    painter.paint(cells, {2, 2}, out);
+    EXPECT_EQ(out, "<2,0><bold><f3><b4>a<0><f3><b4>b");
+}
+
 // A scroll of the text area moves the terminal's own rows; only the opened row is painted.
 TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
     const Capabilities caps = ansi();

@@ -1,4 +1,4 @@
-#include "cli/atomic_file.h"
+#include "platform/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
-namespace selfdoc::cli {
+namespace selfdoc::platform {
 namespace {
 
 std::string failure(const std::string& path, const char* what) {
@@ -32,6 +33,56 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
+                                                       std::uintmax_t limit, std::string& error) {
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        error = path + ": is a folder, not a file";
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(path, code);
+    if (!code && size > limit) {
+        error = path + ": the file is too large (" + std::to_string(size) + " bytes)";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::uint64_t> regularFileSize(const std::string& path) {
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path, code)) {
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(path, code);
+    return code ? std::nullopt : std::optional<std::uint64_t>(size);
+}
+
+std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
+                                                       std::uint64_t offset, std::size_t length) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::vector<std::uint8_t> bytes(length);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
 
 std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                 unsigned mode) {
@@ -67,4 +118,4 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
     return {};
 }
 
-}  // namespace selfdoc::cli
+}  // namespace selfdoc::platform
