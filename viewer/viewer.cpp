@@ -156,9 +156,6 @@ void scrollThenRedraw(Viewer& viewer, markup::DrawOutcome (*scroll)(Viewer&)) {
 
 void carryOutTransfer(Viewer& viewer, Transfer transfer) {
     switch (transfer) {
-        case Transfer::Redraw:
-            redrawView(viewer);
-            break;
         case Transfer::GoToTop:
             goToTop(viewer);
             break;

@@ -38,7 +38,6 @@ inline constexpr std::uint8_t restartAtTop = 0xFE;
 // loop carries it out; what it draws may record the next one.
 enum class Transfer : std::uint8_t {
     None,
-    Redraw,
     GoToTop,
     ScrollUpThenRedraw,
     ScrollDownThenRedraw,

@@ -11,11 +11,11 @@ TEST(Transfers, ARecordedTransferIsCarriedOutBeforeTheNextKey) {
     Scenario s(numberedLines(40));
     s.run();
     s.state().view.topLine = 9;
-    s.state().transfer = viewer::Transfer::Redraw;
+    s.state().transfer = viewer::Transfer::ScrollDownThenRedraw;
     s.resume();
     EXPECT_EQ(s.state().transfer, viewer::Transfer::None);
-    EXPECT_EQ(s.row(1), padded("line 10"));
-    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), "Row=0010,Col=001 ");
+    EXPECT_EQ(s.row(1), padded("line 11"));
+    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), "Row=0011,Col=001 ");
 
     s.state().transfer = viewer::Transfer::GoToTop;
     s.resume();
