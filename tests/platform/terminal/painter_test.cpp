@@ -28,6 +28,19 @@ Capabilities ansi() {
     return caps;
 }
 
+// A painter that has painted a blank screen once, so that later paints show only changes.
+struct PaintedOnce {
+    explicit PaintedOnce(Capabilities capabilities) : caps(std::move(capabilities)) {
+        painter.invalidate(out);
+        painter.paint(cells, {0, 0}, out);
+        out.clear();
+    }
+    Capabilities caps;
+    Painter painter{caps, 25};
+    CellScreen cells;
+    std::string out;
+};
+
 TEST(ColourMap, ThePcPaletteOnTerminals) {
     EXPECT_EQ(nearest256(0), 16);
     EXPECT_EQ(nearest256(15), 231);
@@ -40,13 +53,8 @@ TEST(ColourMap, ThePcPaletteOnTerminals) {
 }
 
 TEST(Painter, PaintsOnlyTheCellsThatChanged) {
-    const Capabilities caps = ansi();
-    Painter painter(caps, 25);
-    CellScreen cells;
-    std::string out;
-    painter.invalidate(out);
-    painter.paint(cells, {0, 0}, out);
-    out.clear();
+    PaintedOnce t(ansi());
+    auto& [caps_, painter, cells, out] = t;
     cells.setCursor({3, 10});
     cells.writeCharacter('x', 0x1F, 2);
     painter.paint(cells, {3, 10}, out);
@@ -61,11 +69,8 @@ TEST(Painter, PaintsOnlyTheCellsThatChanged) {
 TEST(Painter, AttributeChangesAndCursorMovesAreShort) {
     Capabilities caps = ansi();
     caps.blink = "<blink>";
-    Painter painter(caps, 25);
-    CellScreen cells;
-    std::string out;
-    painter.invalidate(out);
-    painter.paint(cells, {0, 0}, out);
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
     const struct {
         int column;
         char character;
@@ -83,12 +88,8 @@ TEST(Painter, AttributeChangesAndCursorMovesAreShort) {
 }
 
 TEST(Painter, ABlankRestOfARowIsOneErase) {
-    const Capabilities caps = ansi();
-    Painter painter(caps, 25);
-    CellScreen cells;
-    std::string out;
-    painter.invalidate(out);
-    painter.paint(cells, {0, 0}, out);
+    PaintedOnce t(ansi());
+    auto& [caps_, painter, cells, out] = t;
     cells.scrollDown({1, 0, 23, 79}, 0, 0x4E);
     out.clear();
     painter.paint(cells, {0, 0}, out);
@@ -101,11 +102,8 @@ TEST(Painter, EightColoursShowBrightAsBold) {
     Capabilities caps = ansi();
     caps.colours = ColourDepth::Eight;
     caps.bold = "<bold>";
-    Painter painter(caps, 25);
-    CellScreen cells;
-    std::string out;
-    painter.invalidate(out);
-    painter.paint(cells, {0, 0}, out);
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
     cells.setCursor({2, 0});
     cells.writeCharacter('a', 0x1E, 1);  // yellow (bright brown) on blue
     cells.setCursor({2, 1});
@@ -142,12 +140,8 @@ TEST(Painter, AWindowScrollPrefersDeletingAndInsertingLines) {
     Capabilities caps = ansi();
     caps.deleteLine = "<dl>";
     caps.insertLine = "<il>";
-    Painter painter(caps, 25);
-    CellScreen cells;
-    std::string out;
-    painter.invalidate(out);
-    painter.paint(cells, {0, 0}, out);
-    out.clear();
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
     painter.scroll({1, 0, 23, 79}, 1, true, out);
     EXPECT_EQ(out, "\r\n<dl><23,0><il>");  // from the cursor at 0,0
     out.clear();
