@@ -87,6 +87,7 @@ std::optional<Capabilities> loadCapabilities(int outputFd) {
     caps.scrollReverse = stringCapability("ri");
     caps.deleteLine = stringCapability("dl1");
     caps.insertLine = stringCapability("il1");
+    caps.moveRight = withOne(stringCapability("cuf"));
     caps.foreground = withOne(stringCapability("setaf"));
     caps.background = withOne(stringCapability("setab"));
     caps.scrollRegion = withTwo(stringCapability("csr"));

@@ -122,14 +122,21 @@ void Painter::moveTo(int row, int column, std::string& out) {
     } else if (cursor_ && column == 0 && cursor_->row + 1 == row) {
         out += "\r\n";
     } else {
-        out += caps_.moveTo(row, column);
+        std::string move = caps_.moveTo(row, column);
+        if (caps_.moveRight && cursor_ && cursor_->row == row && cursor_->column < column) {
+            std::string right = caps_.moveRight(column - cursor_->column);
+            if (right.size() < move.size()) {
+                move = std::move(right);
+            }
+        }
+        out += move;
     }
     cursor_ = CursorPosition{row, column};
 }
 
 bool Painter::bridgeTo(const CellScreen& cells, int row, int column, std::string& out) {
-    if (!cursor_ || !attribute_ || pendingWrap_ || cursor_->row != row || cursor_->column >= column ||
-        column - cursor_->column > longestBridge) {
+    if (!cursor_ || !attribute_ || pendingWrap_ || cursor_->row != row ||
+        cursor_->column >= column || column - cursor_->column > longestBridge) {
         return false;
     }
     std::string bridge;

@@ -20,6 +20,7 @@ Capabilities ansi() {
     caps.moveTo = [](int r, int c) {
         return "<" + std::to_string(r) + "," + std::to_string(c) + ">";
     };
+    caps.moveRight = [](int n) { return ">" + std::to_string(n); };
     caps.foreground = [](int c) { return "<f" + std::to_string(c) + ">"; };
     caps.background = [](int c) { return "<b" + std::to_string(c) + ">"; };
     caps.scrollRegion = [](int t, int b) {
@@ -132,6 +133,18 @@ TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
     out.clear();
     painter.paint(cells, {0, 0}, out);
     EXPECT_EQ(out, "<23,0><f231><b19><el><0,0>");
+}
+
+// Along the row, a move to the right is shorter than a cursor address.
+TEST(Painter, MovesAlongTheRowGoRight) {
+    PaintedOnce t(ansi());
+    auto& [caps_, painter, cells, out] = t;
+    cells.setCursor({7, 10});
+    cells.writeCharacter('a', 0x07, 1);
+    cells.setCursor({7, 30});
+    cells.writeCharacter('b', 0x07, 1);
+    painter.paint(cells, {7, 31}, out);
+    EXPECT_EQ(out, "<7,10>a>19b");
 }
 
 // Where the terminal can delete and insert lines, that moves the window's rows and leaves
