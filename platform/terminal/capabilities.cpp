@@ -88,6 +88,7 @@ std::optional<Capabilities> loadCapabilities(int outputFd) {
     caps.deleteLine = stringCapability("dl1");
     caps.insertLine = stringCapability("il1");
     caps.moveRight = withOne(stringCapability("cuf"));
+    caps.eraseCharacters = withOne(stringCapability("ech"));
     caps.foreground = withOne(stringCapability("setaf"));
     caps.background = withOne(stringCapability("setab"));
     caps.scrollRegion = withTwo(stringCapability("csr"));

@@ -28,7 +28,8 @@ struct Capabilities {
     std::string deleteLine;     // the rows below move up
     std::string insertLine;     // the rows from the cursor move down
     std::function<std::string(int row, int column)> moveTo;
-    std::function<std::string(int columns)> moveRight;  // empty when there is none
+    std::function<std::string(int columns)> moveRight;        // empty when there is none
+    std::function<std::string(int columns)> eraseCharacters;  // from the cursor, which stays
     std::function<std::string(int colour)> foreground;
     std::function<std::string(int colour)> background;
     std::function<std::string(int top, int bottom)> scrollRegion;  // empty when there is none

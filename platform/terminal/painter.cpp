@@ -163,8 +163,22 @@ bool Painter::restIsBlank(const CellScreen& cells, int row, int column) const {
     return true;
 }
 
-// A blank run to the end of the row is one erase where erasing takes the background.
+int Painter::blankRun(const CellScreen& cells, int row, int column) const {
+    const std::uint8_t attribute = cells.at(row, column).attribute;
+    int length = 0;
+    for (int c = column; c < screenColumns; ++c, ++length) {
+        const Cell cell = cells.at(row, c);
+        if ((cell.character != ' ' && cell.character != 0) || cell.attribute != attribute) {
+            break;
+        }
+    }
+    return length;
+}
+
+// A blank run to the end of the row is one erase where erasing takes the background, and a
+// long blank run inside the row is an erase of that many cells.
 void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
+    constexpr int shortestErasedRun = 8;
     const bool canErase = caps_.backColourErase && !caps_.clearToEndOfLine.empty();
     for (int column = 0; column < screenColumns; ++column) {
         const Cell wanted = cells.at(row, column);
@@ -183,6 +197,15 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
                 shown_[cellIndex(row, c)] = cells.at(row, c);
             }
             return;
+        }
+        const int blanks = canErase && caps_.eraseCharacters ? blankRun(cells, row, column) : 0;
+        if (blanks >= shortestErasedRun) {
+            out += caps_.eraseCharacters(blanks);
+            for (int c = column; c < column + blanks; ++c) {
+                shown_[cellIndex(row, c)] = cells.at(row, c);
+            }
+            column += blanks - 1;
+            continue;
         }
         cp437::appendUtf8(out, cp437::glyphOf(wanted.character));
         shown = wanted;

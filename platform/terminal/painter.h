@@ -47,6 +47,7 @@ class Painter {
     void moveLines(Window window, int lines, bool up, std::string& out);
     void scrollRegion(Window window, int lines, bool up, std::string& out);
     bool restIsBlank(const CellScreen& cells, int row, int column) const;
+    int blankRun(const CellScreen& cells, int row, int column) const;
 
     const Capabilities& caps_;
     int terminalRows_;
@@ -56,8 +57,8 @@ class Painter {
     std::array<std::string, 8> backgrounds_;
     std::optional<std::uint8_t> attribute_;  // the attribute the terminal draws in now
     std::optional<CursorPosition> cursor_;   // where the terminal's cursor is
-    bool pendingWrap_ = false;  // the cursor waits at the last column to wrap
-    bool attributesReset_ = false;  // the terminal draws in its own default attributes
+    bool pendingWrap_ = false;               // the cursor waits at the last column to wrap
+    bool attributesReset_ = false;           // the terminal draws in its own default attributes
 };
 
 }  // namespace selfdoc::platform::terminal

@@ -147,6 +147,20 @@ TEST(Painter, MovesAlongTheRowGoRight) {
     EXPECT_EQ(out, "<7,10>a>19b");
 }
 
+// A long blank run inside a row is erased in one, and the cursor then moves on past it.
+TEST(Painter, ALongBlankRunIsErasedInOne) {
+    Capabilities caps = ansi();
+    caps.eraseCharacters = [](int n) { return "<ech" + std::to_string(n) + ">"; };
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    cells.setCursor({0, 0});
+    cells.writeCharacter(' ', 0x70, 80);
+    cells.setCursor({0, 36});
+    cells.writeCharacter('T', 0x70, 1);
+    painter.paint(cells, {1, 0}, out);
+    EXPECT_EQ(out, "<f16><b248><ech36>>36T<el>\r\n");  // the cursor was at 0,0
+}
+
 // Where the terminal can delete and insert lines, that moves the window's rows and leaves
 // the cursor on the opened row.
 TEST(Painter, AWindowScrollPrefersDeletingAndInsertingLines) {
