@@ -64,7 +64,8 @@ std::vector<std::string> glyphsOf(const std::string& row) {
     std::vector<std::string> glyphs;
     for (std::size_t i = 0; i < row.size();) {
         std::size_t length = 1;
-        while (i + length < row.size() && (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
+        while (i + length < row.size() &&
+               (static_cast<unsigned char>(row[i + length]) & 0xC0) == 0x80) {
             ++length;
         }
         glyphs.push_back(row.substr(i, length));
@@ -101,7 +102,8 @@ std::size_t minimumBytes(const Snapshot& before, const Snapshot& after) {
                 continue;
             }
             if (!inRun) {
-                bytes += ("\x1B[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H").size();
+                bytes +=
+                    ("\x1B[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H").size();
                 inRun = true;
             }
             if (cell.colours.foreground != foreground) {
@@ -129,6 +131,24 @@ struct Figures {
     double searchCpuMs = 0;
     double peakMb = 0;
 };
+
+// Both programs get the keys an xterm sends in keypad-transmit mode; only the key that opens
+// a search differs. Search n looks for one of the lines "L0001" to "L0600".
+Program programOf(std::string name, std::vector<std::string> command, std::string searchKey) {
+    return {std::move(name),
+            std::move(command),
+            "\x1B[6~",
+            "\x1BOB",
+            "\x1BOA",
+            "\x1BOC",
+            "\x1BOD",
+            "\x1BOF",
+            "\x1BOH",
+            "\x1B[5~",
+            [searchKey](int n) {
+                return searchKey + "L" + std::to_string(10001 + (n * 37) % 600).substr(1) + "\r";
+            }};
+}
 
 std::size_t sendAndCount(PtyTerminal& terminal, const std::string& keys, int times) {
     const std::size_t before = terminal.output().size();
@@ -227,30 +247,8 @@ int main(int argc, char** argv) {
     }
     const std::string selfdoc = argv[1];
     const std::string document = argv[2];
-    Program ours{
-        "selfdoc",
-        {selfdoc, "view", document},
-        "\x1B[6~",
-        "\x1BOB",
-        "\x1BOA",
-        "\x1BOC",
-        "\x1BOD",
-        "\x1BOF",
-        "\x1BOH",
-        "\x1B[5~",
-        [](int n) { return "fL" + std::to_string(10001 + (n * 37) % 600).substr(1) + "\r"; }};
-    Program less{
-        "less",
-        {"/usr/bin/less", document},
-        "\x1B[6~",
-        "\x1BOB",
-        "\x1BOA",
-        "\x1BOC",
-        "\x1BOD",
-        "\x1BOF",
-        "\x1BOH",
-        "\x1B[5~",
-        [](int n) { return "/L" + std::to_string(10001 + (n * 37) % 600).substr(1) + "\r"; }};
+    const Program ours = programOf("selfdoc", {selfdoc, "view", document}, "f");
+    const Program less = programOf("less", {"/usr/bin/less", document}, "/");
     const Figures a = measure(ours);
     const Figures b = measure(less);
     std::printf("| %-34s | %12s | %12s | %6s |\n", "figure", "selfdoc", "less", "ratio");
