@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "e2e/run_program.h"
 #include "platform/cp437.h"
 
 namespace selfdoc::testing {
@@ -39,13 +40,7 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
             putenv(const_cast<char*>(variable.c_str()));
         }
         setenv("LANG", "C.UTF-8", 1);
-        std::vector<char*> argv;
-        for (const std::string& argument : command) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        execCommand(command);
     }
     close(slave);
     vterm_ = vterm_new(rows, columns);

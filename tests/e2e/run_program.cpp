@@ -7,6 +7,16 @@
 
 namespace selfdoc::testing {
 
+void execCommand(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& argument : command) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
 ProgramRun runProgram(const std::vector<std::string>& command, const std::string& workingFolder) {
     int out[2];
     int err[2];
@@ -24,13 +34,7 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
         if (chdir(workingFolder.c_str()) != 0) {
             _exit(126);
         }
-        std::vector<char*> argv;
-        for (const std::string& argument : command) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        execCommand(command);
     }
     close(out[1]);
     close(err[1]);

@@ -12,6 +12,10 @@ struct ProgramRun {
     std::string err;
 };
 
+// In a child process: replaces it with the command, searching PATH for a bare name; ends
+// the child with 127 when that fails.
+[[noreturn]] void execCommand(const std::vector<std::string>& command);
+
 ProgramRun runProgram(const std::vector<std::string>& command,
                       const std::string& workingFolder = ".");
 
