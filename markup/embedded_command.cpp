@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "viewer/cycle_guard.h"
 #include "viewer/drawing.h"
 #include "viewer/status_line.h"
 
@@ -47,11 +48,14 @@ std::size_t skipBracedText(const std::vector<std::uint8_t>& text, std::size_t po
 }
 
 // Waiting keys are discarded first; Esc ends the program with the screen as far as drawn.
+// The key is the reader's chance to act, so a slide loop of waits goes on round after round.
 CommandOutcome waitForKey(viewer::Viewer& viewer, std::size_t position) {
     while (viewer.machine.peekKey()) {
         viewer.machine.waitKey();
     }
-    if (viewer.machine.waitKey().character == escape) {
+    const bool escaped = viewer.machine.waitKey().character == escape;
+    viewer::readerCanAct(viewer);
+    if (escaped) {
         return endDrawing(viewer, Transfer::Exit);
     }
     return goOn(position);

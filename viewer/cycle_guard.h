@@ -10,8 +10,10 @@ namespace selfdoc::viewer {
 // What kind of drawing begins: a full redraw, or the row a one-line scroll brings in.
 enum class DrawingKind : std::uint8_t { FullRedraw, RowFromAbove, RowFromBelow };
 
-// The reader has had a chance to act: a key read by the main loop, or a key check of the
-// auto-scroll. Every view may be drawn with its commands again.
+// The reader has had a chance to act: a key read by the main loop or by a wait of the
+// document, or a key check of the auto-scroll. Every view may be drawn with its commands
+// again. The key that continues after a command is no such chance: the command would run
+// again on every key.
 void readerCanAct(Viewer& viewer);
 
 // Called as a drawing begins. When the same view has already been drawn since the reader

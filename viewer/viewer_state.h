@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_set>
 
 #include "image/document_image.h"
 #include "platform/machine.h"
@@ -50,8 +49,23 @@ enum class Transfer : std::uint8_t {
 // begins since the reader last had a chance to act is remembered by the view it draws, and
 // one that would draw a view again is drawn without obeying its transfer and request
 // commands, so that the main loop gets to read a key.
+//
+// The record has a fixed room, the same in every viewer: a drawing that finds it full is
+// held back as a repeat would be, so that no chain of drawings goes on without a key.
 struct CycleGuard {
-    std::unordered_set<std::uint64_t> drawnSinceKey;
+    static constexpr std::size_t room = 64;
+
+    // What makes a view new: where it stands and how the drawing begins. The colour and the
+    // hidden state are left out: they change no command that a drawing meets.
+    struct View {
+        std::int16_t topLine = 0;
+        std::int16_t columnOffset = 0;
+        std::uint8_t kind = 0;
+        friend bool operator==(const View&, const View&) = default;
+    };
+
+    std::array<View, room> drawnSinceKey{};
+    std::size_t drawings = 0;
     bool suppressing = false;
 };
 
