@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "cli/document_loader.h"
+#include "cli/html_page.h"
+#include "cli/web_template.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
 #include "platform/host_files.h"
@@ -25,8 +27,12 @@ bool sameFile(const std::string& a, const std::string& b) {
            std::filesystem::weakly_canonical(a, code) == std::filesystem::weakly_canonical(b, code);
 }
 
-std::string defaultOutput(const std::string& input) {
+std::string defaultOutput(const std::string& input, bool html) {
     const std::filesystem::path path(input);
+    if (html) {
+        return path.stem().empty() ? std::string()
+                                   : (path.parent_path() / path.stem()).string() + ".html";
+    }
     if (!path.has_extension() || path.stem().empty()) {
         return {};
     }
@@ -44,18 +50,6 @@ std::optional<std::vector<std::uint8_t>> titleBytes(const std::string& title, st
         return std::nullopt;
     }
     return converted.text;
-}
-
-std::string headerTitle(const image::DocumentImage& document) {
-    std::string title;
-    for (std::size_t i = 0; i < 80; ++i) {
-        const std::uint8_t c = document.headerLine[i];
-        platform::cp437::appendUtf8(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
-    }
-    const auto first = title.find_first_not_of(' ');
-    return first == std::string::npos
-               ? ""
-               : title.substr(first, title.find_last_not_of(' ') - first + 1);
 }
 
 const char* formName(DocumentForm form) {
@@ -83,13 +77,32 @@ std::optional<LoadedDocument> packedDocument(const std::string& input) {
     return loaded;
 }
 
+bool isEarlierPage(const std::string& path) {
+    std::string error;
+    const auto bytes = readInputFile(path, error);
+    return bytes && isHtmlPage({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+}
+
 // An earlier packed document may be replaced; any other file only when asked to.
-std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
+std::optional<std::string> replacementRefusal(const std::string& output, bool force, bool html) {
     std::error_code code;
-    if (force || !std::filesystem::is_regular_file(output, code) || loadSelfDisplaying(output)) {
+    if (force || !std::filesystem::is_regular_file(output, code) ||
+        (html ? isEarlierPage(output) : loadSelfDisplaying(output).has_value())) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";
+}
+
+// The web page is read by browsers, not run: an ordinary file's mode.
+int writePage(const image::DocumentImage& document, const std::string& output) {
+    std::string error;
+    const auto page = htmlPage(document, webTemplate(), error);
+    if (!page) {
+        return fail(fileError, error);
+    }
+    const std::vector<std::uint8_t> bytes(page->begin(), page->end());
+    error = platform::writeFileAtomically(output, bytes, 0644);
+    return error.empty() ? 0 : fail(fileError, error);
 }
 
 }  // namespace
@@ -101,7 +114,7 @@ int pack(const PackRequest& request, const std::string& programPath) {
         return fail(fileError, error);
     }
     const std::string output =
-        request.output.empty() ? defaultOutput(request.input) : request.output;
+        request.output.empty() ? defaultOutput(request.input, request.html) : request.output;
     if (output.empty()) {
         return fail(usageError,
                     request.input + ": has no extension to drop; name the output with -o");
@@ -109,7 +122,7 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (sameFile(output, request.input)) {
         return fail(usageError, output + ": is the input itself; name another output with -o");
     }
-    if (const auto refusal = replacementRefusal(output, request.force)) {
+    if (const auto refusal = replacementRefusal(output, request.force, request.html)) {
         return fail(usageError, *refusal);
     }
     image::ImportOptions options{request.encoding, request.keepTabs, image::Unmappable::Refuse};
@@ -125,6 +138,9 @@ int pack(const PackRequest& request, const std::string& programPath) {
     const image::ImageResult built = image::buildImage(text.text, *title);
     if (!built.image) {
         return fail(fileError, request.input + ": " + built.refusal);
+    }
+    if (request.html) {
+        return writePage(*built.image, output);
     }
     auto program = readInputFile(programPath, error);
     if (!program) {

@@ -1,4 +1,5 @@
-// selfdoc pack, unpack and info: making self-displaying executables and reading them back.
+// selfdoc pack, unpack and info: making self-displaying executables (or web pages) and
+// reading them back.
 #pragma once
 
 #include <optional>
@@ -15,6 +16,7 @@ struct PackRequest {
     image::TextEncoding encoding = image::TextEncoding::Auto;
     bool keepTabs = false;
     bool force = false;  // replace an existing file that is not a packed document
+    bool html = false;   // one self-contained web page instead of an executable
 };
 
 // Each gives the exit code, with any message on stderr.

@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/pc_palette.h"
+
 namespace selfdoc::platform::terminal {
 
-struct RgbColour {
-    int red;
-    int green;
-    int blue;
-};
+using platform::RgbColour;
 
 // The PC palette: 6 is brown, not dark yellow.
 RgbColour pcColour(int index);

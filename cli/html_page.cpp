@@ -1,0 +1,102 @@
+// Filling the page template: the document goes in as base64 text in place of its marker,
+// the title (escaped for HTML) in place of the other.
+#include "cli/html_page.h"
+
+#include <array>
+
+#include "image/packed_executable.h"
+#include "platform/cp437.h"
+
+namespace selfdoc::cli {
+namespace {
+
+constexpr std::string_view documentMarker = "@@SELFDOC-DOCUMENT@@";
+constexpr std::string_view titleMarker = "@@SELFDOC-TITLE@@";
+constexpr std::string_view pageSign =
+    "<script type=\"application/octet-stream\" id=\"selfdoc-document\">";
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::string_view digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
+                                    (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                    (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
+        for (std::size_t k = 0; k < 4; ++k) {
+            text.push_back(k <= left ? digits[(group >> (18 - 6 * k)) & 63] : '=');
+        }
+    }
+    return text;
+}
+
+std::string escapedHtml(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+// Replaces the one place of the marker; false when there is not exactly one.
+bool replaceOnce(std::string& text, std::string_view marker, std::string_view replacement) {
+    const auto place = text.find(marker);
+    if (place == std::string::npos || text.find(marker, place + 1) != std::string::npos) {
+        return false;
+    }
+    text.replace(place, marker.size(), replacement);
+    return true;
+}
+
+}  // namespace
+
+std::string headerTitle(const image::DocumentImage& document) {
+    std::string title;
+    for (std::size_t i = 0; i < 80; ++i) {
+        const std::uint8_t c = document.headerLine[i];
+        platform::cp437::appendUtf8(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
+    }
+    const auto first = title.find_first_not_of(' ');
+    return first == std::string::npos
+               ? ""
+               : title.substr(first, title.find_last_not_of(' ') - first + 1);
+}
+
+std::optional<std::string> htmlPage(const image::DocumentImage& document,
+                                    std::string_view pageTemplate, std::string& error) {
+    if (pageTemplate.empty()) {
+        error = "this selfdoc was built without the web viewer (SELFDOC_WEB=OFF)";
+        return std::nullopt;
+    }
+    std::string page(pageTemplate);
+    const std::string title = headerTitle(document);
+    if (!replaceOnce(page, documentMarker, base64(image::packedPayload(document, 0))) ||
+        !replaceOnce(page, titleMarker, escapedHtml(title.empty() ? "selfdoc" : title))) {
+        error = "the web viewer built into this selfdoc is damaged";
+        return std::nullopt;
+    }
+    return page;
+}
+
+bool isHtmlPage(std::string_view bytes) {
+    return bytes.find(pageSign) != std::string_view::npos;
+}
+
+}  // namespace selfdoc::cli

@@ -1,0 +1,24 @@
+// The document as one web page: the web viewer's template with the document's payload and
+// trailer (the same bytes a self-displaying executable carries after its program) in it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "image/document_image.h"
+
+namespace selfdoc::cli {
+
+// The title the header row shows, as UTF-8 without the blanks around it.
+std::string headerTitle(const image::DocumentImage& document);
+
+// The page for the document; none, with the reason in error, when the template is not a
+// selfdoc page template (or is empty: a program built without the web viewer).
+std::optional<std::string> htmlPage(const image::DocumentImage& document,
+                                    std::string_view pageTemplate, std::string& error);
+
+// Whether the bytes are a page that htmlPage made, which pack may replace.
+bool isHtmlPage(std::string_view bytes);
+
+}  // namespace selfdoc::cli

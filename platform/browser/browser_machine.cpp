@@ -1,0 +1,171 @@
+// The browser machine: the cell array and cursor kept here and shown whenever the viewer is
+// about to wait, keys and time from the page, files and printers as the page can offer them.
+#include "platform/browser/browser_machine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/cp437.h"
+
+namespace selfdoc::platform::browser {
+namespace {
+
+constexpr std::uint8_t colourTextMode = 3;
+constexpr std::uint16_t colourVideoSegment = 0xB800;
+constexpr double timerHz = 1193182.0;
+constexpr double countsPerTick = 65536.0;
+constexpr double millisecondsPerTick = countsPerTick * 1000.0 / timerHz;
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
+std::string utf8Text(std::span<const std::uint8_t> stored) {
+    std::string text;
+    text.reserve(stored.size());
+    for (const std::uint8_t byte : stored) {
+        if (byte < 0x80) {
+            text.push_back(static_cast<char>(byte));
+        } else {
+            cp437::appendUtf8(text, cp437::glyphOf(byte));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+bool isPrinterName(std::string_view name) {
+    const std::string upper = upperCase(name);
+    return upper == "LPT1" || upper == "LPT2";
+}
+
+bool wantsUtf8(std::string_view name) {
+    return name.size() >= 4 && upperCase(name.substr(name.size() - 4)) == ".TXT";
+}
+
+std::vector<std::uint8_t> downloadBytes(std::string_view name,
+                                        std::span<const std::uint8_t> stored) {
+    if (!wantsUtf8(name)) {
+        return {stored.begin(), stored.end()};
+    }
+    const std::string text = utf8Text(stored);
+    return {text.begin(), text.end()};
+}
+
+BrowserMachine::BrowserMachine(Page& page) : page_(page), started_(page.now()) {}
+
+std::uint8_t BrowserMachine::videoMode() {
+    return colourTextMode;
+}
+
+void BrowserMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset,
+                                    std::uint16_t word) {
+    if (segment == colourVideoSegment) {
+        cells_.storeWord(offset, word);
+    }
+}
+
+void BrowserMachine::showScreen() {
+    for (int row = 0; row < screenRows; ++row) {
+        for (int column = 0; column < screenColumns; ++column) {
+            const Cell& cell = cells_.at(row, column);
+            words_[static_cast<std::size_t>(row * screenColumns + column)] =
+                static_cast<std::uint16_t>(cell.character | (cell.attribute << 8));
+        }
+    }
+    page_.show(words_, cells_.cursor());
+}
+
+Key BrowserMachine::waitKey() {
+    showScreen();
+    return page_.waitKey();
+}
+
+std::optional<Key> BrowserMachine::peekKey() {
+    return page_.peekKey();
+}
+
+std::uint32_t BrowserMachine::tickCount() {
+    const double elapsed = std::max(0.0, page_.now() - started_);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed / millisecondsPerTick));
+}
+
+double BrowserMachine::tickTime(std::uint32_t tick) const {
+    return started_ + static_cast<double>(tick) * millisecondsPerTick;
+}
+
+void BrowserMachine::idle() {
+    showScreen();
+    page_.sleepUntil(tickTime(tickCount() + 1));
+}
+
+void BrowserMachine::printString(std::span<const std::uint8_t> dollarTerminated) {
+    for (const std::uint8_t byte : dollarTerminated) {
+        if (byte == '$') {
+            return;
+        }
+        cells_.teletype(byte);
+    }
+}
+
+std::optional<FileHandle> BrowserMachine::createFile(std::string_view path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    const FileHandle handle = nextHandle_++;
+    files_[handle] = PendingFile{std::string(path), {}};
+    return handle;
+}
+
+// A page has no files to open: a document always goes out as a new download.
+std::optional<FileHandle> BrowserMachine::openFile(std::string_view path) {
+    return createFile(path);
+}
+
+std::size_t BrowserMachine::writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) {
+    const auto file = files_.find(handle);
+    if (file == files_.end()) {
+        return 0;
+    }
+    file->second.bytes.insert(file->second.bytes.end(), bytes.begin(), bytes.end());
+    return bytes.size();
+}
+
+void BrowserMachine::closeFile(FileHandle handle) {
+    const auto file = files_.find(handle);
+    if (file == files_.end()) {
+        return;
+    }
+    const PendingFile pending = std::move(file->second);
+    files_.erase(file);
+    if (isPrinterName(pending.name)) {
+        page_.print(utf8Text(pending.bytes));
+        return;
+    }
+    const char* description = wantsUtf8(pending.name)
+                                  ? "the document converted to UTF-8 (the name ends in .txt)"
+                                  : "the document as stored, in code page 437";
+    page_.offerDownload(pending.name, downloadBytes(pending.name, pending.bytes), description);
+}
+
+bool BrowserMachine::runCommand(std::string_view commandText) {
+    const std::string notice =
+        "This document asks to run the command: " + std::string(commandText) +
+        "\r\nIt was not run: a web page cannot run commands.\r\n";
+    for (const char c : notice) {
+        cells_.teletype(static_cast<std::uint8_t>(c));
+    }
+    return false;
+}
+
+void BrowserMachine::endProgram(int /*exitCode*/) {
+    ended_ = true;
+    showScreen();
+    page_.showEnded();
+}
+
+}  // namespace selfdoc::platform::browser

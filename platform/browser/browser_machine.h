@@ -1,0 +1,78 @@
+// The machine of a web page: the PC's screen, keyboard and clock as a page shows and gives
+// them, and the DOS services a page can stand in for. Files become downloads, the printer
+// devices the print dialog; commands are not run, and the screen says which one was asked for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/browser/page.h"
+#include "platform/cell_screen.h"
+#include "platform/machine.h"
+
+namespace selfdoc::platform::browser {
+
+class BrowserMachine final : public Machine {
+  public:
+    explicit BrowserMachine(Page& page);
+
+    bool ended() const { return ended_; }
+
+    std::uint8_t videoMode() override;
+    void setCursor(CursorPosition position) override { cells_.setCursor(position); }
+    CursorPosition cursor() override { return cells_.cursor(); }
+    void writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) override {
+        cells_.writeCharacter(character, attribute, count);
+    }
+    void scrollWindowUp(Window window, int lines, std::uint8_t attribute) override {
+        cells_.scrollUp(window, lines, attribute);
+    }
+    void scrollWindowDown(Window window, int lines, std::uint8_t attribute) override {
+        cells_.scrollDown(window, lines, attribute);
+    }
+    void teletype(std::uint8_t character) override { cells_.teletype(character); }
+    void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
+    Key waitKey() override;
+    std::optional<Key> peekKey() override;
+    std::uint32_t tickCount() override;
+    void idle() override;
+    void printString(std::span<const std::uint8_t> dollarTerminated) override;
+    std::optional<FileHandle> createFile(std::string_view path) override;
+    std::optional<FileHandle> openFile(std::string_view path) override;
+    std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override;
+    void closeFile(FileHandle handle) override;
+    bool runCommand(std::string_view commandText) override;
+    void endProgram(int exitCode) override;
+
+  private:
+    struct PendingFile {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void showScreen();
+    double tickTime(std::uint32_t tick) const;
+
+    Page& page_;
+    CellScreen cells_;
+    std::array<std::uint16_t, CellScreen::cellCount> words_{};
+    double started_;
+    std::map<FileHandle, PendingFile> files_;
+    FileHandle nextHandle_ = 1;
+    bool ended_ = false;
+};
+
+// The printer devices "LPT1" and "LPT2", in any letter case.
+bool isPrinterName(std::string_view name);
+
+// What a download of the document holds: the bytes as stored (code page 437), or UTF-8 when
+// the name ends in ".txt" (in any letter case); line ends stay CR LF.
+std::vector<std::uint8_t> downloadBytes(std::string_view name,
+                                        std::span<const std::uint8_t> stored);
+bool wantsUtf8(std::string_view name);
+
+}  // namespace selfdoc::platform::browser

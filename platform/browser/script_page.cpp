@@ -1,0 +1,130 @@
+// The calls from the viewer into the page's script. Keys travel as one number, the
+// character in the low byte and the scan code in the next; -1 when no key is waiting.
+#include "platform/browser/script_page.h"
+
+#include <emscripten.h>
+
+#include <array>
+
+#include "platform/cp437.h"
+#include "platform/pc_palette.h"
+
+namespace selfdoc::platform::browser {
+namespace {
+
+// clang-format off
+EM_JS(void, pageSetUp, (const std::uint32_t* glyphs, const std::uint32_t* colours), {
+    selfdocPage.setUp(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256),
+                      HEAPU32.subarray(colours >> 2, (colours >> 2) + 16));
+});
+EM_JS(int, pageDocumentLength, (), { return selfdocPage.documentBytes().length; });
+EM_JS(void, pageDocumentCopy, (std::uint8_t* into), {
+    HEAPU8.set(selfdocPage.documentBytes(), into);
+});
+EM_JS(void, pageShowFailure, (const char* message, int length), {
+    selfdocPage.showFailure(UTF8ToString(message, length));
+});
+EM_JS(void, pageShow, (const std::uint16_t* cells, int row, int column), {
+    selfdocPage.show(HEAPU16.subarray(cells >> 1, (cells >> 1) + 2000), row, column);
+});
+EM_JS(int, pageWaitKey, (), {
+    return Asyncify.handleSleep(function(wakeUp) { selfdocPage.waitKey(wakeUp); });
+});
+EM_JS(int, pagePeekKey, (), { return selfdocPage.peekKey(); });
+EM_JS(double, pageNow, (), { return performance.now(); });
+EM_JS(void, pageSleepUntil, (double time), {
+    Asyncify.handleSleep(function(wakeUp) { selfdocPage.sleepUntil(time, wakeUp); });
+});
+EM_JS(void, pageOfferDownload, (const char* name, int nameLength, const std::uint8_t* bytes,
+                                int length, const char* description, int descriptionLength), {
+    selfdocPage.offerDownload(UTF8ToString(name, nameLength), HEAPU8.slice(bytes, bytes + length),
+                              UTF8ToString(description, descriptionLength));
+});
+EM_JS(void, pagePrint, (const char* text, int length), {
+    selfdocPage.print(UTF8ToString(text, length));
+});
+EM_JS(void, pageShowEnded, (), { selfdocPage.showEnded(); });
+// clang-format on
+
+int lengthOf(std::size_t size) {
+    return static_cast<int>(size);
+}
+
+Key keyOf(int code) {
+    return {static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>((code >> 8) & 0xFF)};
+}
+
+// The page's text is UTF-8: a name typed in code page 437 shows as its glyphs.
+std::string utf8Of(std::string_view stored) {
+    std::string text;
+    for (const char c : stored) {
+        cp437::appendUtf8(text, cp437::glyphOf(static_cast<std::uint8_t>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
+ScriptPage::ScriptPage() {
+    std::array<std::uint32_t, 256> glyphs{};
+    for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
+        glyphs[byte] = static_cast<std::uint32_t>(cp437::glyphOf(static_cast<std::uint8_t>(byte)));
+    }
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t index = 0; index < colours.size(); ++index) {
+        const RgbColour& c = pcPalette[index];
+        colours[index] = static_cast<std::uint32_t>((c.red << 16) | (c.green << 8) | c.blue);
+    }
+    pageSetUp(glyphs.data(), colours.data());
+}
+
+std::vector<std::uint8_t> ScriptPage::documentBytes() {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pageDocumentLength()));
+    pageDocumentCopy(bytes.data());
+    return bytes;
+}
+
+void ScriptPage::showFailure(std::string_view message) {
+    pageShowFailure(message.data(), lengthOf(message.size()));
+}
+
+void ScriptPage::show(std::span<const std::uint16_t> cells, CursorPosition cursor) {
+    pageShow(cells.data(), cursor.row, cursor.column);
+}
+
+Key ScriptPage::waitKey() {
+    return keyOf(pageWaitKey());
+}
+
+std::optional<Key> ScriptPage::peekKey() {
+    const int code = pagePeekKey();
+    if (code < 0) {
+        return std::nullopt;
+    }
+    return keyOf(code);
+}
+
+double ScriptPage::now() {
+    return pageNow();
+}
+
+void ScriptPage::sleepUntil(double time) {
+    pageSleepUntil(time);
+}
+
+void ScriptPage::offerDownload(std::string_view name, std::span<const std::uint8_t> bytes,
+                               std::string_view description) {
+    const std::string shownName = utf8Of(name);
+    pageOfferDownload(shownName.data(), lengthOf(shownName.size()), bytes.data(),
+                      lengthOf(bytes.size()), description.data(), lengthOf(description.size()));
+}
+
+void ScriptPage::print(std::string_view text) {
+    pagePrint(text.data(), lengthOf(text.size()));
+}
+
+void ScriptPage::showEnded() {
+    pageShowEnded();
+}
+
+}  // namespace selfdoc::platform::browser

@@ -1,0 +1,33 @@
+// The page as its script gives it to the WebAssembly viewer (selfdocPage in the page shell).
+// The waits unwind the viewer through Asyncify and resume it from the page's events.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/browser/page.h"
+
+namespace selfdoc::platform::browser {
+
+class ScriptPage final : public Page {
+  public:
+    // Hands the page the glyph of every byte and the sixteen PC colours.
+    ScriptPage();
+
+    // The packed document's payload and trailer, as the page carries them.
+    std::vector<std::uint8_t> documentBytes();
+    // Shows a document that cannot be read in place of the screen.
+    void showFailure(std::string_view message);
+
+    void show(std::span<const std::uint16_t> cells, CursorPosition cursor) override;
+    Key waitKey() override;
+    std::optional<Key> peekKey() override;
+    double now() override;
+    void sleepUntil(double time) override;
+    void offerDownload(std::string_view name, std::span<const std::uint8_t> bytes,
+                       std::string_view description) override;
+    void print(std::string_view text) override;
+    void showEnded() override;
+};
+
+}  // namespace selfdoc::platform::browser

@@ -1,0 +1,25 @@
+# The unit and scenario tests of the viewer core: they run natively and, built with
+# emscripten, under node as WebAssembly (a 32-bit size_t), so they need nothing but the core.
+set(selfdoc_core_test_sources
+    platform/cp437_test.cpp
+    platform/cell_screen_test.cpp
+    platform/pc_keyboard_test.cpp
+    image/build_image_test.cpp
+    image/legacy_layout_test.cpp
+    image/packed_executable_test.cpp
+    image/text_import_test.cpp
+    markup/draw_line_test.cpp
+    markup/plain_text_test.cpp
+    markup/embedded_command_test.cpp
+    viewer/first_screen_test.cpp
+    viewer/key_reader_test.cpp
+    viewer/transfer_test.cpp
+    viewer/navigation_test.cpp
+    viewer/auto_scroll_test.cpp
+    viewer/cycle_guard_test.cpp
+    prompts/prompt_field_test.cpp
+    prompts/search_test.cpp
+    prompts/go_to_line_test.cpp
+    output/write_document_test.cpp
+    output/run_command_test.cpp
+)
