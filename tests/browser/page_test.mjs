@@ -1,0 +1,193 @@
+// The web page of a packed document, driven in headless Chromium as a reader would drive it:
+// the screen is read back from the page's text, keys go in as the browser's key events.
+// Run by CTest: node --test page_test.mjs, with SELFDOC_BINARY naming the selfdoc program.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { Browser, modifier } from "./cdp.mjs";
+
+const selfdoc = process.env.SELFDOC_BINARY;
+const sourceDir = process.env.SELFDOC_SOURCE_DIR;
+const artifacts = process.env.SELFDOC_ARTIFACTS || os.tmpdir();
+let browser;
+let work;
+
+before(async () => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), "selfdoc-page-test-"));
+  browser = await Browser.launch();
+});
+after(async () => {
+  await browser.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// Packs the text (LF line ends) as a page and opens it, once its first screen is shown.
+async function openDocument(name, text) {
+  const input = path.join(work, `${name}.txt`);
+  fs.writeFileSync(input, text);
+  const output = path.join(work, `${name}.html`);
+  execFileSync(selfdoc, ["pack", "--html", input, "-o", output]);
+  return openPage(output);
+}
+
+async function openPage(file) {
+  const page = await browser.open(`file://${file}`);
+  await page.waitFor("typeof selfdocPage !== 'undefined' && selfdocPage.firstScreenAt() >= 0");
+  return page;
+}
+
+function numberedLines(count, special = {}) {
+  let text = "";
+  for (let n = 1; n <= count; ++n) text += (special[n] ?? `line ${n}`) + "\n";
+  return text;
+}
+
+const row = (rows, n) => rows[n];
+const rowField = (rows) => rows[24].slice(63, 71);  // "Row=0001"
+const colField = (rows) => rows[24].slice(72, 79);  // "Col=001"
+
+test("the first screen shows the title, 23 lines and the status row", async () => {
+  const page = await openDocument("first", numberedLines(40));
+  const rows = await page.screen();
+  assert.equal(rows.length, 25);
+  assert.ok(rows.every((r) => [...r].length === 80));
+  assert.match(rows[0], /^ *first *$/);
+  assert.equal(rows[1].trimEnd(), "line 1");
+  assert.equal(rows[23].trimEnd(), "line 23");
+  assert.equal(rows[24], "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\u2191,\u2193,\u2192,\u2190," +
+                         "PgUp,PgDn,Home,End,Row=0001,Col=001 ");
+});
+
+test("every navigation key moves the view as in the terminal", async () => {
+  const long = "x".repeat(30) + "right end";
+  const page = await openDocument("moves", numberedLines(100, { 1: long }));
+  const steps = [
+    ["PageDown", "Row=0024", "line 24"], ["PageUp", "Row=0001", long.slice(0, 80)],
+    ["ArrowDown", "Row=0002", "line 2"], ["ArrowUp", "Row=0001", long.slice(0, 80)],
+    ["End", "Row=0078", "line 78"], ["Home", "Row=0001", long.slice(0, 80)],
+  ];
+  for (const [key, field, first] of steps) {
+    await page.press(key);
+    const rows = await page.waitForScreen((r) => rowField(r) === field);
+    assert.equal(rows[1].trimEnd(), first, key);
+  }
+  await page.press("ArrowRight");
+  let rows = await page.waitForScreen((r) => colField(r) === "Col=021");
+  assert.equal(rows[1].trimEnd(), "x".repeat(10) + "right end");
+  await page.press("ArrowLeft");
+  rows = await page.waitForScreen((r) => colField(r) === "Col=001");
+});
+
+test("a function key jumps to its label", async () => {
+  const page = await openDocument("labels", numberedLines(60, { 45: "~#1Label target" }));
+  await page.press("F1");
+  const rows = await page.waitForScreen((r) => rowField(r) === "Row=0045");
+  assert.equal(rows[1].trimEnd(), "Label target");
+});
+
+test("the find and go-to-line prompts take typed text", async () => {
+  const page = await openDocument("prompts", numberedLines(80, { 57: "a needle here" }));
+  await page.press("f");
+  await page.waitForScreen((r) => r[24].startsWith("Enter string:"));
+  await page.type("NEEDLE");
+  await page.press("Enter");
+  let rows = await page.waitForScreen((r) => rowField(r) === "Row=0057");
+  assert.equal(rows[1].trimEnd(), "a needle here");
+  await page.press("n");
+  await page.waitForScreen((r) => r[24].startsWith("Enter line number:"));
+  await page.type("33");
+  await page.press("Enter");
+  rows = await page.waitForScreen((r) => rowField(r) === "Row=0033");
+  assert.equal(rows[1].trimEnd(), "line 33");
+});
+
+test("a wait in the middle of a screen halts the drawing until a key", async () => {
+  const page = await openDocument("wait", numberedLines(30, { 5: "before~/Wafter" }));
+  let rows = await page.waitForScreen((r) => r[5].startsWith("before"));
+  assert.equal(rows[5].trimEnd(), "before");
+  assert.equal(rows[6].trim(), "");
+  assert.equal(rows[24].trim(), "");  // no status row has been drawn yet
+  await page.press("x");
+  rows = await page.waitForScreen((r) => r[6].startsWith("line 6"));
+  assert.equal(rows[5].trimEnd(), "beforeafter");
+  assert.equal(rowField(rows), "Row=0001");
+});
+
+test("auto-scroll moves by itself and a key stops it", async () => {
+  const page = await openDocument("scroll", numberedLines(200));
+  await page.press("s", modifier.ctrl);
+  await page.waitForScreen((r) => r[1].trimEnd() === "line 4", 8000);
+  await page.press("x");  // not a key of the viewer: it stops the run and is ignored
+  const stopped = await page.waitForScreen((r) => rowField(r) !== "Row=0001");
+  const top = Number(rowField(stopped).slice(4));
+  assert.equal(stopped[1].trimEnd(), `line ${top}`);
+  await new Promise((resolve) => setTimeout(resolve, 700));
+  assert.deepEqual(await page.screen(), stopped);
+});
+
+test("colours are the PC's, read back from the page", async () => {
+  const page = await openPage(path.join(process.env.SELFDOC_BUILD_DIR, "docs", "tour.html"));
+  const colours = await page.evaluate(`(() => {
+    const rows = document.querySelectorAll("#screen > div");
+    const style = (r, text) => {
+      const span = [...rows[r].querySelectorAll("span")].find((s) => s.textContent.includes(text));
+      const c = getComputedStyle(span);
+      return [c.color, c.backgroundColor];
+    };
+    return { header: style(0, "tour"), text: style(3, "Welcome"), key: style(9, "F1"),
+             status: style(24, "Esc") };
+  })()`);
+  assert.deepEqual(colours.header, ["rgb(0, 0, 0)", "rgb(170, 170, 170)"]);
+  assert.deepEqual(colours.text, ["rgb(255, 255, 255)", "rgb(0, 0, 170)"]);
+  assert.deepEqual(colours.key, ["rgb(255, 255, 85)", "rgb(0, 0, 170)"]);
+  assert.deepEqual(colours.status, ["rgb(0, 0, 0)", "rgb(170, 170, 170)"]);
+  fs.mkdirSync(artifacts, { recursive: true });
+  await page.screenshot(path.join(artifacts, "tour-first-screen.png"));
+});
+
+test("T offers the document as a download, as stored or as UTF-8", async () => {
+  const downloads = fs.mkdtempSync(path.join(work, "downloads-"));
+  await browser.send("Browser.setDownloadBehavior",
+                     { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
+  const text = "Box \u2554\u2550\u2557\n~1Ecolour\n";
+  const page = await openDocument("download", text);
+  const cases = [["OUT.DOC", Buffer.from([0x42, 0x6F, 0x78, 0x20, 0xC9, 0xCD, 0xBB, 0x0D, 0x0A,
+                                          0x7E, 0x31, 0x45, ...Buffer.from("colour"), 0x0D, 0x0A]),
+                  /code page 437/],
+                 ["out.txt", Buffer.from(text.replace(/\n/g, "\r\n")), /UTF-8/]];
+  for (const [name, expected, description] of cases) {
+    await page.press("t");
+    await page.waitForScreen((r) => r[5].includes("ENTER:"));
+    for (let k = 0; k < 64; ++k) await page.press("Backspace");
+    await page.type(name);
+    const done = browser.waitForEvent("Browser.downloadProgress", (p) => p.state === "completed");
+    await page.press("Enter");
+    await done;
+    assert.deepEqual(fs.readFileSync(path.join(downloads, name)), expected);
+    assert.match(await page.evaluate("document.getElementById('note').textContent"), description);
+  }
+});
+
+test("a command is not run and the screen names it", async () => {
+  const page = await openDocument("command", "~/X{echo hello}\nmore\n");
+  const rows = await page.waitForScreen((r) => r.join("").includes("echo hello"));
+  assert.match(rows.join("\n"), /This document asks to run the command: echo hello/);
+  assert.match(rows.join("\n"), /a web page cannot run commands/);
+});
+
+test("Esc ends the viewer, leaves the last screen and says how to start again", async () => {
+  const page = await openDocument("leave", numberedLines(30));
+  await page.press("Escape");
+  await page.waitFor("selfdocPage.ended()");
+  const rows = await page.screen();
+  assert.equal(rows[1].trimEnd(), "line 1");
+  assert.equal(rows[24].trim(), "");
+  assert.match(await page.evaluate("document.getElementById('note').textContent"),
+               /ended.*Reload the page/);
+  const blank = await page.evaluate(
+      "getComputedStyle(document.querySelectorAll('#screen > div')[24].firstChild).backgroundColor");
+  assert.equal(blank, "rgb(0, 0, 170)");  // 17h
+});
