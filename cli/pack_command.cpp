@@ -113,7 +113,7 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (!built.image) {
         return fail(fileError, request.input + ": " + built.refusal);
     }
-    auto program = readInputFile(programPath, error);
+    auto program = readProgramFile(programPath, error);
     if (!program) {
         return fail(fileError, "cannot read the selfdoc program itself: " + error);
     }

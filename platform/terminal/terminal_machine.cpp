@@ -91,17 +91,7 @@ bool bigEnough(const std::optional<CursorPosition>& size) {
 }
 
 void writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
+    host::writeAll(fd, {reinterpret_cast<const std::uint8_t*>(data), length});
 }
 
 // "LPT1" and "LPT2" in any letter case, as DOS's printer devices were named.
@@ -203,7 +193,9 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
 
 TerminalMachine::~TerminalMachine() {
     for (auto& [handle, file] : files_) {
-        ::close(file.fd);
+        if (file.fd >= 0) {
+            ::close(file.fd);
+        }
         if (file.spooler > 0) {
             waitFor(file.spooler);
         }
@@ -417,7 +409,7 @@ void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated
 }
 
 FileHandle TerminalMachine::remember(OpenFile file) {
-    files_[nextHandle_] = file;
+    files_[nextHandle_] = std::move(file);
     return nextHandle_++;
 }
 
@@ -442,58 +434,64 @@ std::optional<FileHandle> TerminalMachine::openPrinter(std::string_view path) {
         ::close(pipeFds[1]);
         return std::nullopt;
     }
-    return remember({pipeFds[1], pid});
+    OpenFile printer;
+    printer.fd = pipeFds[1];
+    printer.spooler = pid;
+    return remember(std::move(printer));
+}
+
+// A file is never written in place: the text goes to a new file beside it that replaces it
+// only once complete, so a failure leaves it whole. Anything but a regular file is refused
+// before it is opened, so nothing blocks.
+std::optional<FileHandle> TerminalMachine::startReplacing(std::string_view path) {
+    std::string error;
+    auto replacement = host::FileReplacement::start(std::string(path), std::nullopt, error);
+    if (!replacement) {
+        return std::nullopt;
+    }
+    OpenFile file;
+    file.replacement = std::move(replacement);
+    return remember(std::move(file));
 }
 
 std::optional<FileHandle> TerminalMachine::createFile(std::string_view path) {
-    if (printerDestination(path)) {
-        return openPrinter(path);
-    }
-    const std::string name(path);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd < 0 ? std::nullopt : std::optional(remember({fd, -1}));
+    return printerDestination(path) ? openPrinter(path) : startReplacing(path);
 }
 
+// Opening without cutting serves DOS's devices; here the same replacement serves both.
 std::optional<FileHandle> TerminalMachine::openFile(std::string_view path) {
-    if (printerDestination(path)) {
-        return openPrinter(path);
-    }
-    const std::string name(path);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-    return fd < 0 ? std::nullopt : std::optional(remember({fd, -1}));
+    return createFile(path);
 }
 
-// A short write or an interrupted one is no failure: the rest is written until done or a
-// real error stops it.
 std::size_t TerminalMachine::writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) {
     const auto file = files_.find(handle);
     if (file == files_.end()) {
         return 0;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(file->second.fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(written);
+    if (file->second.replacement) {
+        return file->second.replacement->write(bytes);
     }
-    return done;
+    return host::writeAll(file->second.fd, bytes);
 }
 
-void TerminalMachine::closeFile(FileHandle handle) {
-    const auto file = files_.find(handle);
+// A printed file is complete once the spooler has taken it all; a replaced one once it is
+// on the disk in place of the old.
+bool TerminalMachine::closeFile(FileHandle handle) {
+    auto file = files_.find(handle);
     if (file == files_.end()) {
-        return;
+        return false;
     }
-    ::close(file->second.fd);
-    if (file->second.spooler > 0) {
-        waitFor(file->second.spooler);
+    bool completed = true;
+    if (file->second.replacement) {
+        completed = file->second.replacement->finish().empty();
+    } else {
+        completed = ::close(file->second.fd) == 0;
+        if (file->second.spooler > 0) {
+            completed = waitFor(file->second.spooler) && completed;
+        }
     }
     files_.erase(file);
+    return completed;
 }
 
 // The command gets the terminal in its normal modes, on the blue screen, and the text as
