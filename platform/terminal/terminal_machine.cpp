@@ -59,10 +59,44 @@ void onEndingSignal(int signal) {
     ::raise(signal);
 }
 
-void onWindowChange(int) {
+// What the main loop learns through the wake pipe: the window changed, or the program
+// has been continued after a stop and must take the terminal again.
+constexpr char windowChanged = 'w';
+constexpr char continued = 'c';
+
+void wakeMainLoop(char why) {
     const int saved = errno;
-    [[maybe_unused]] const auto written = ::write(restore.wakeWrite, "w", 1);
+    [[maybe_unused]] const auto written = ::write(restore.wakeWrite, &why, 1);
     errno = saved;
+}
+
+void onWindowChange(int) {
+    wakeMainLoop(windowChanged);
+}
+
+// The terminal is given back before the stop; the stop itself is the default action,
+// raised again with this handler out of the way. A stop the system discards (a process
+// group with no shell to continue it) returns at once, and the terminal is taken again.
+void onStop(int signal) {
+    const int saved = errno;
+    giveTerminalBack();
+    struct sigaction defaultAction {};
+    sigemptyset(&defaultAction.sa_mask);
+    defaultAction.sa_handler = SIG_DFL;
+    struct sigaction ours {};
+    sigaction(signal, &defaultAction, &ours);
+    sigset_t stopOnly;
+    sigemptyset(&stopOnly);
+    sigaddset(&stopOnly, signal);
+    sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+    ::raise(signal);
+    sigaction(signal, &ours, nullptr);
+    errno = saved;
+    wakeMainLoop(continued);
+}
+
+void onContinue(int) {
+    wakeMainLoop(continued);
 }
 
 void installHandlers() {
@@ -72,9 +106,13 @@ void installHandlers() {
     for (const int signal : endingSignals) {
         sigaction(signal, &action, nullptr);
     }
-    action.sa_handler = onWindowChange;
     action.sa_flags = SA_RESTART;
+    action.sa_handler = onWindowChange;
     sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = onStop;
+    sigaction(SIGTSTP, &action, nullptr);
+    action.sa_handler = onContinue;
+    sigaction(SIGCONT, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -128,7 +166,8 @@ pid_t spawn(const char* program, std::vector<std::string> arguments, int childIn
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH}) {
+    for (const int signal :
+         {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}) {
         sigaddset(&defaults, signal);
     }
     sigset_t none;
@@ -182,8 +221,8 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
     usable_ = true;
     decoder_ = KeyDecoder(caps_->keys);
     painter_ = std::make_unique<Painter>(*caps_, size->row);
-    const std::string reset =
-        caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible + "\r\n";
+    const std::string reset = caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
+                              caps_->moveTo(screenRows - 1, 0) + caps_->clearToEndOfLine;
     restore.resetLength = std::min(reset.size(), sizeof restore.resetBytes);
     std::memcpy(restore.resetBytes, reset.data(), restore.resetLength);
     installHandlers();
@@ -286,15 +325,33 @@ void TerminalMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset
     }
 }
 
+// Raw mode lets Ctrl-C and Ctrl-Z arrive as bytes; in a terminal they are the reader's way
+// out and aside, so they act as the signals they stand for and never reach the viewer.
 void TerminalMachine::readInput() {
+    constexpr std::uint8_t interruptByte = 0x03;
+    constexpr std::uint8_t suspendByte = 0x1A;
     std::uint8_t buffer[256];
     const ssize_t count = ::read(inputFd, buffer, sizeof buffer);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
         throw KeyboardClosed();
     }
     for (ssize_t i = 0; i < count; ++i) {
+        if (buffer[i] == interruptByte || buffer[i] == suspendByte) {
+            flushScreen();
+            ::raise(buffer[i] == interruptByte ? SIGINT : SIGTSTP);
+            continue;
+        }
         decoder_.feed(buffer[i]);
     }
+}
+
+// After a stop the terminal's modes and contents are whatever the shell left: raw mode
+// again, and every cell painted anew.
+void TerminalMachine::takeTerminalAgain() {
+    if (raw_) {
+        enterRawMode();
+    }
+    painter_->invalidate(out_);
 }
 
 bool TerminalMachine::awaitInput(int timeoutMs) {
@@ -305,7 +362,14 @@ bool TerminalMachine::awaitInput(int timeoutMs) {
     }
     if ((fds[1].revents & POLLIN) != 0) {
         char drained[64];
-        while (::read(restore.wakeRead, drained, sizeof drained) > 0) {
+        bool wasStopped = false;
+        ssize_t count = 0;
+        while ((count = ::read(restore.wakeRead, drained, sizeof drained)) > 0) {
+            wasStopped =
+                wasStopped || std::memchr(drained, continued, static_cast<std::size_t>(count));
+        }
+        if (wasStopped) {
+            takeTerminalAgain();
         }
         checkWindowSize();
         flushScreen();
@@ -320,19 +384,18 @@ bool TerminalMachine::awaitInput(int timeoutMs) {
     return ready > 0;
 }
 
-// Too small a window shows a notice in place of the screen; once large enough again, the
-// whole screen is painted from the cells.
+// After a resize the terminal's contents are unknown (it may have moved, cut or wrapped
+// them), whatever size it went to: the whole screen is painted from the cells, or a notice
+// stands in its place while the window is too small.
 void TerminalMachine::checkWindowSize() {
     const auto size = windowSize();
     const bool small = !bigEnough(size);
     if (size) {
         painter_->setTerminalRows(size->row);
     }
+    painter_->invalidate(out_);
     if (small) {
-        painter_->invalidate(out_);
         out_ += "selfdoc needs a window of at least 80x25";
-    } else if (tooSmall_) {
-        painter_->invalidate(out_);
     }
     tooSmall_ = small;
 }

@@ -78,6 +78,7 @@ class TerminalMachine final : public Machine {
     // the time ran out. Throws KeyboardClosed when the terminal has gone.
     bool awaitInput(int timeoutMs);
     void readInput();
+    void takeTerminalAgain();
     void checkWindowSize();
     std::optional<FileHandle> openPrinter(std::string_view path);
     std::optional<FileHandle> startReplacing(std::string_view path);
