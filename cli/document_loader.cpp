@@ -100,9 +100,10 @@ LoadedDocument loadDocument(const std::string& path, const image::ImportOptions&
         return std::move(*packed);
     }
     LoadedDocument loaded;
-    if (elfExtent(path)) {
+    if (platform::regularFileSize(path) && elfExtent(path)) {
         // A program that ends where its own contents end: the selfdoc program alone, or a
-        // packed document cut back into its program.
+        // packed document cut back into its program. Only a regular file is looked at
+        // twice: the bytes of a FIFO would be gone.
         loaded.form = DocumentForm::SelfDisplaying;
         loaded.error = path + ": not a usable packed document: it is damaged or cut short";
         return loaded;

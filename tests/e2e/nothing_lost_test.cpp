@@ -214,6 +214,19 @@ TEST(NothingLost, InputsThatNeverEndAreRefusedAtOnce) {
     fs::remove_all(folder);
 }
 
+// A FIFO as input waits for its writer and is read whole, from its first byte.
+TEST(NothingLost, AFifoThatEndsIsReadFromItsFirstByte) {
+    const std::string folder = temporaryFolder();
+    const std::string fifo = folder + "/fifo";
+    mkfifo(fifo.c_str(), 0644);
+    const ProgramRun run =
+        runProgram({"/bin/sh", "-c",
+                    "printf 'one\\ntwo\\n' >" + fifo + " & exec " + selfdoc + " info " + fifo});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("lines: 2\ntext: 10 bytes"), std::string::npos) << run.out;
+    fs::remove_all(folder);
+}
+
 // A packed document cut short says so, under the name it was started by.
 TEST(NothingLost, ACutPackedDocumentSaysItIsCutUnderItsOwnName) {
     const std::string folder = temporaryFolder();
