@@ -108,6 +108,10 @@ std::optional<std::string> followLinks(const std::string& path) {
 std::optional<FileReplacement> FileReplacement::start(const std::string& path,
                                                       std::optional<unsigned> mode,
                                                       std::string& error) {
+    if (path.empty()) {
+        error = "no file name given";
+        return std::nullopt;
+    }
     const auto target = followLinks(path);
     if (!target) {
         error = path + ": its links cannot be followed to a file";

@@ -250,31 +250,46 @@ TEST(NothingLost, ACutPackedDocumentSaysItIsCutUnderItsOwnName) {
     fs::remove_all(folder);
 }
 
-// Ctrl-Z stops the viewer with the terminal given back; once continued it takes the terminal
-// again and paints the whole screen, and keys work. The shell's job control gives the stop
-// a shell that can continue it.
+// The first child of a process: here the viewer that a shell started.
+pid_t firstChildOf(pid_t parent) {
+    std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                           "/children");
+    pid_t child = -1;
+    children >> child;
+    return child;
+}
+
+// Ctrl-Z, or SIGTSTP from outside, stops the viewer with the terminal given back; once
+// continued it takes the terminal again and paints the whole screen, and keys work. The
+// shell's job control gives the stop a shell that can continue it.
 TEST(NothingLost, SuspendedAndContinuedTheViewerRepaintsAndPages) {
     const std::string folder = temporaryFolder();
     std::ofstream(folder + "/doc.txt") << numberedLines(200);
-    PtyTerminal terminal({"/bin/sh", "-c",
-                          "set -m; " + selfdoc + " view " + folder +
-                              "/doc.txt; echo stopped-with-$?; read answer; fg"},
-                         25, 80, environment);
-    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
-    terminal.send("\x1A");
-    ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("stopped-with-148"); }));
-    EXPECT_TRUE(canonical(terminal.modes()));
-    terminal.send("\n");  // the shell continues the viewer in the foreground
-    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
-    terminal.waitForQuiet(200ms);
-    EXPECT_FALSE(canonical(terminal.modes()));
-    EXPECT_FALSE(terminal.holds("stopped-with"));  // every cell painted again
-    EXPECT_EQ(terminal.row(1).substr(0, 6), "line 1");
-    terminal.send(pageDown);
-    ASSERT_TRUE(terminal.waitForText(24, "Row=0024"));
-    EXPECT_EQ(terminal.row(1).substr(0, 7), "line 24");
-    terminal.send("\x1B");
-    terminal.waitForExit();
+    for (const bool byKey : {true, false}) {
+        PtyTerminal terminal({"/bin/sh", "-c",
+                              "set -m; " + selfdoc + " view " + folder +
+                                  "/doc.txt; echo stopped-with-$?; read answer; fg"},
+                             25, 80, environment);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+        if (byKey) {
+            terminal.send("\x1A");
+        } else {
+            kill(firstChildOf(terminal.pid()), SIGTSTP);
+        }
+        ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("stopped-with-148"); }));
+        EXPECT_TRUE(canonical(terminal.modes())) << byKey;
+        terminal.send("\n");  // the shell continues the viewer in the foreground
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+        terminal.waitForQuiet(200ms);
+        EXPECT_FALSE(canonical(terminal.modes())) << byKey;
+        EXPECT_FALSE(terminal.holds("stopped-with")) << byKey;  // every cell painted again
+        EXPECT_EQ(terminal.row(1).substr(0, 6), "line 1");
+        terminal.send(pageDown);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0024"));
+        EXPECT_EQ(terminal.row(1).substr(0, 7), "line 24");
+        terminal.send("\x1B");
+        terminal.waitForExit();
+    }
     fs::remove_all(folder);
 }
 
