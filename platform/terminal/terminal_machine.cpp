@@ -270,8 +270,19 @@ void TerminalMachine::leaveRawMode() {
     restore.raw = false;
 }
 
+// A stop from outside waits until these bytes are out, so that the terminal is given back
+// between two escape sequences rather than inside one.
 void TerminalMachine::writeOut() {
+    if (out_.empty()) {
+        return;
+    }
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &stop, &before);
     writeAll(outputFd, out_.data(), out_.size());
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     out_.clear();
 }
 
