@@ -41,7 +41,8 @@ bool canonical(const termios& modes) {
     return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
-// About 51,800 bytes of text in 1,000 lines, its first line "alpha".
+// 1,000 lines, 48,850 bytes as stored, its first line "alpha": more than the small file
+// systems below hold.
 std::string largeDocument() {
     std::string text = "alpha\n";
     for (int i = 1; i < 1000; ++i) {
