@@ -87,7 +87,7 @@ bool isEarlierPage(const std::string& path) {
 std::optional<std::string> replacementRefusal(const std::string& output, bool force, bool html) {
     std::error_code code;
     if (force || !std::filesystem::is_regular_file(output, code) ||
-        (html ? isEarlierPage(output) : loadSelfDisplaying(output).has_value())) {
+        (html ? isEarlierPage(output) : loadSelfDisplaying(output, output).has_value())) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";
@@ -142,7 +142,7 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (request.html) {
         return writePage(*built.image, output);
     }
-    auto program = readInputFile(programPath, error);
+    auto program = readProgramFile(programPath, error);
     if (!program) {
         return fail(fileError, "cannot read the selfdoc program itself: " + error);
     }

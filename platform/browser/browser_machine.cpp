@@ -135,21 +135,24 @@ std::size_t BrowserMachine::writeFile(FileHandle handle, std::span<const std::ui
     return bytes.size();
 }
 
-void BrowserMachine::closeFile(FileHandle handle) {
+// The page takes every download and print job it is handed; what the browser then does
+// with them (a folder it cannot write, a cancelled dialog) the page is not told.
+bool BrowserMachine::closeFile(FileHandle handle) {
     const auto file = files_.find(handle);
     if (file == files_.end()) {
-        return;
+        return false;
     }
     const PendingFile pending = std::move(file->second);
     files_.erase(file);
     if (isPrinterName(pending.name)) {
         page_.print(utf8Text(pending.bytes));
-        return;
+        return true;
     }
     const char* description = wantsUtf8(pending.name)
                                   ? "the document converted to UTF-8 (the name ends in .txt)"
                                   : "the document as stored, in code page 437";
     page_.offerDownload(pending.name, downloadBytes(pending.name, pending.bytes), description);
+    return true;
 }
 
 bool BrowserMachine::runCommand(std::string_view commandText) {

@@ -44,7 +44,7 @@ class BrowserMachine final : public Machine {
     std::optional<FileHandle> createFile(std::string_view path) override;
     std::optional<FileHandle> openFile(std::string_view path) override;
     std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override;
-    void closeFile(FileHandle handle) override;
+    bool closeFile(FileHandle handle) override;
     bool runCommand(std::string_view commandText) override;
     void endProgram(int exitCode) override;
 

@@ -50,7 +50,7 @@ void writeDocument(Machine& machine, std::string_view name, std::vector<std::uin
     const auto handle = machine.createFile(name);
     ASSERT_TRUE(handle);
     EXPECT_EQ(machine.writeFile(*handle, bytes), bytes.size());
-    machine.closeFile(*handle);
+    EXPECT_TRUE(machine.closeFile(*handle));
 }
 
 TEST(BrowserMachine, ShowsTheCellsAndCursorWhenTheViewerWaitsForAKey) {
