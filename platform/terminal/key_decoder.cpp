@@ -360,7 +360,8 @@ void KeyDecoder::feedUtf8(std::uint8_t byte) {
         return;
     }
     utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
-    if (--utf8Left_ == 0) {
+    // An overlong form (C0 80 for NUL) is no character; ASCII comes as single bytes.
+    if (--utf8Left_ == 0 && utf8Value_ >= 0x80) {
         if (const auto code = cp437::byteFor(utf8Value_)) {
             keys_.push_back({*code, 0x00});
         }

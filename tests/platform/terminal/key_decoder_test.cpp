@@ -339,5 +339,10 @@ TEST(KeyDecoder, TheEscapeDelayLeavesNothingPending) {
     }
 }
 
+// C0 80 is an overlong NUL: no key, and above all not the key of all zeros.
+TEST(KeyDecoder, AnOverlongCharacterGivesNoKey) {
+    EXPECT_EQ(decoded("\xC0\x80q\xE0\x81\x81"), (std::vector<Key>{{'q', 0x10}}));
+}
+
 }  // namespace
 }  // namespace selfdoc::platform::terminal
