@@ -14,6 +14,7 @@ struct PackRequest {
     std::optional<std::string> title;
     image::TextEncoding encoding = image::TextEncoding::Auto;
     bool keepTabs = false;
+    bool force = false;  // replace an existing file that is not a packed document
 };
 
 // Each gives the exit code, with any message on stderr.

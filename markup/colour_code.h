@@ -4,12 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "markup/code_scanner.h"
 #include "viewer/viewer_state.h"
 
 namespace selfdoc::markup {
-
-// "0" to "9", "A" to "F" and "a" to "f"; nothing else, bytes of 80h and above included.
-bool isHexDigit(std::uint8_t byte);
 
 // If the two bytes at position are hex digits, sets textAttribute from them and returns the
 // position after them; otherwise changes nothing and returns position.
