@@ -66,7 +66,8 @@ const Step steps[] = {
 
 TEST(EndToEnd, RealKeySequencesActAsTheirPcKeys) {
     const std::string document = labelledDocument();
-    for (const char* term : {"TERM=xterm-256color", "TERM=tmux-256color", "TERM=rxvt-unicode"}) {
+    for (const char* term : {"TERM=xterm-256color", "TERM=tmux-256color", "TERM=rxvt-unicode",
+                             "TERM=linux", "TERM=vt220"}) {
         PtyTerminal terminal({selfdoc, "view", document}, 25, 80, {term});
         ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << term;
         for (const Step& step : steps) {
