@@ -22,4 +22,5 @@ set(selfdoc_core_test_sources
     prompts/go_to_line_test.cpp
     output/write_document_test.cpp
     output/run_command_test.cpp
+    examples/tour_test.cpp
 )
