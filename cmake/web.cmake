@@ -6,9 +6,14 @@ include(ExternalProject)
 set(SELFDOC_WEB_TEMPLATE "" CACHE FILEPATH "A web viewer template built before, instead of building one")
 set(selfdoc_web_template_built OFF)
 if(SELFDOC_WEB_TEMPLATE STREQUAL "")
-    find_program(SELFDOC_EMCMAKE emcmake REQUIRED)
-    find_program(SELFDOC_NODE node REQUIRED)
+    find_program(SELFDOC_NODE node)
     set(selfdoc_web_toolchain /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+    if(NOT SELFDOC_NODE OR NOT EXISTS ${selfdoc_web_toolchain})
+        message(FATAL_ERROR "The web viewer needs Debian's emscripten and nodejs "
+                            "(bash scripts/test.sh installs them), or configure with -DSELFDOC_WEB=OFF")
+    endif()
+    # Debian's emscripten finds its node modules (acorn) only through NODE_PATH.
+    set(selfdoc_web_cmake ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${CMAKE_COMMAND})
     foreach(part page tests)
         set(flags "")
         set(products ${CMAKE_BINARY_DIR}/web-page/platform/browser/selfdoc_page.html)
@@ -20,10 +25,10 @@ if(SELFDOC_WEB_TEMPLATE STREQUAL "")
             SOURCE_DIR ${PROJECT_SOURCE_DIR}
             BINARY_DIR ${CMAKE_BINARY_DIR}/web-${part}
             CMAKE_GENERATOR Ninja
+            CMAKE_COMMAND ${selfdoc_web_cmake}
             CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${selfdoc_web_toolchain} -DCMAKE_BUILD_TYPE=Release
                        -DSELFDOC_WEB_PART=${part} "-DCMAKE_CXX_FLAGS=${flags}"
-            BUILD_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
-                          ${CMAKE_COMMAND} --build <BINARY_DIR>
+            BUILD_COMMAND ${selfdoc_web_cmake} --build <BINARY_DIR>
             INSTALL_COMMAND ""
             BUILD_ALWAYS ON
             USES_TERMINAL_BUILD ON

@@ -21,5 +21,7 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing selfdoc needs.
-build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev)
+# What building and testing selfdoc needs: the web viewer is built with emscripten (its
+# tests run under node, with googletest from source), the web page is tested in Chromium.
+build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev
+                emscripten nodejs googletest chromium fonts-dejavu-core)

@@ -19,5 +19,7 @@ run_suite() {
 
 bash fuzz/run.sh "${SELFDOC_FUZZ_SECONDS:-15}"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The web viewer is built once, by the plain build; the sanitizer build packs with its template.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON
+    run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON \
+    -DSELFDOC_WEB_TEMPLATE="$PWD/build/web-page/platform/browser/selfdoc_page.html"

@@ -144,6 +144,44 @@ TEST_F(Pack, ReplacesAnEarlierPackedDocumentAndOtherFilesOnlyWhenForced) {
               std::string::npos);
 }
 
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(Pack, HtmlWritesOnePageWithTheDocumentAndItsTitle) {
+    if (!SELFDOC_WEB_BUILT) {
+        GTEST_SKIP() << "built without the web viewer";
+    }
+    const std::string input = file("notes.txt", "x\n");
+    const ProgramRun packed =
+        runProgram({selfdoc, "pack", "--html", "--title", "Fish & <Chips>", input});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    EXPECT_EQ(fs::status(path("notes.html")).permissions() & fs::perms::all, fs::perms(0644));
+    const std::string page = contentsOf(path("notes.html"));
+    EXPECT_NE(page.find("<title>Fish &amp; &lt;Chips&gt;</title>"), std::string::npos);
+    EXPECT_EQ(page.find("@@SELFDOC-"), std::string::npos);
+    // No second file: the viewer, its script and the document are all in the page.
+    EXPECT_EQ(page.find("src=\""), std::string::npos);
+    EXPECT_NE(page.find("data:application/octet-stream;base64,"), std::string::npos);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"notes.html", "notes.txt"}));
+}
+
+TEST_F(Pack, HtmlReplacesAnEarlierPageAndOtherFilesOnlyWhenForced) {
+    if (!SELFDOC_WEB_BUILT) {
+        GTEST_SKIP() << "built without the web viewer";
+    }
+    const std::string input = file("notes.txt", "x\n");
+    ASSERT_EQ(runProgram({selfdoc, "pack", "--html", input, "-o", path("page.html")}).exitCode, 0);
+    EXPECT_EQ(runProgram({selfdoc, "pack", "--html", input, "-o", path("page.html")}).exitCode, 0);
+    file("other.html", "<html>someone's page</html>\n");
+    EXPECT_EQ(runProgram({selfdoc, "pack", "--html", input, "-o", path("other.html")}).exitCode, 2);
+    EXPECT_EQ(contentsOf(path("other.html")), "<html>someone's page</html>\n");
+    EXPECT_EQ(runProgram({selfdoc, "pack", "--html", "--force", input, "-o", path("other.html")})
+                  .exitCode,
+              0);
+}
+
 TEST_F(Pack, UsageErrorsNameTheCommandsAndStartWithTheProgramName) {
     const ProgramRun unknown = runProgram({selfdoc, "frob"});
     EXPECT_EQ(unknown.exitCode, 2);
