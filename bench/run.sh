@@ -31,3 +31,5 @@ printf 'selfdoc program:        %9d bytes\n' "$(stat -c %s build-bench/selfdoc)"
 printf 'empty packed document:  %9d bytes (text 0 bytes)\n' "$(stat -c %s "$work/empty")"
 printf 'packed tour:            %9d bytes (text %d bytes)\n' "$(stat -c %s "$work/tour")" \
     "$(build-bench/selfdoc info "$work/tour" | sed -n 's/^text: \([0-9]*\).*/\1/p')"
+echo
+node bench/browser_bench.mjs build-bench/selfdoc examples/tour.txt

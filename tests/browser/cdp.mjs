@@ -124,6 +124,7 @@ const namedKeys = {
   PageUp: { code: "PageUp", vk: 33 }, PageDown: { code: "PageDown", vk: 34 },
   ArrowUp: { code: "ArrowUp", vk: 38 }, ArrowDown: { code: "ArrowDown", vk: 40 },
   ArrowLeft: { code: "ArrowLeft", vk: 37 }, ArrowRight: { code: "ArrowRight", vk: 39 },
+  Insert: { code: "Insert", vk: 45 }, Delete: { code: "Delete", vk: 46 },
 };
 for (let n = 1; n <= 12; ++n) namedKeys[`F${n}`] = { code: `F${n}`, vk: 111 + n };
 
