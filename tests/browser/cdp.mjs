@@ -203,6 +203,24 @@ export class Page {
     await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
   }
 
+  // A keypad key with Num Lock on: the digit, from the keypad's place.
+  async pressKeypad(digit, code) {
+    const event = { key: digit, code, windowsVirtualKeyCode: 96 + Number(digit), location: 3 };
+    await this.send("Input.dispatchKeyEvent", { type: "keyDown", text: digit, ...event });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...event });
+  }
+
+  // A one-finger swipe from one height of the page to another, in the middle of its width.
+  async swipe(fromY, toY) {
+    const x = 300;
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y: fromY }] });
+    for (let step = 1; step <= 4; ++step) {
+      const y = fromY + ((toY - fromY) * step) / 4;
+      await this.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y }] });
+    }
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+
   async type(text) {
     for (const c of text) await this.press(c);
   }

@@ -79,6 +79,45 @@ test("every navigation key moves the view as in the terminal", async () => {
   assert.equal(rows[1].trimEnd(), "x".repeat(10) + "right end");
   await page.press("ArrowLeft");
   rows = await page.waitForScreen((r) => colField(r) === "Col=001");
+  // The keypad's keys with Num Lock on give digits with the cursor keys' scan codes.
+  await page.pressKeypad("2", "Numpad2");
+  await page.waitForScreen((r) => rowField(r) === "Row=0002");
+  await page.pressKeypad("3", "Numpad3");
+  await page.waitForScreen((r) => rowField(r) === "Row=0025");
+});
+
+test("keys pressed faster than the viewer draws are all taken", async () => {
+  const page = await openDocument("typeahead", numberedLines(100));
+  for (let k = 0; k < 30; ++k) await page.press("ArrowDown");
+  await page.waitForScreen((r) => rowField(r) === "Row=0031");
+});
+
+test("a swipe up is PgDn and a swipe down PgUp", async () => {
+  const page = await openDocument("swipe", numberedLines(100));
+  await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+  await page.swipe(400, 200);
+  await page.waitForScreen((r) => rowField(r) === "Row=0024");
+  await page.swipe(200, 400);
+  await page.waitForScreen((r) => rowField(r) === "Row=0001");
+});
+
+test("the screen scales to the window and keeps its 80x25 shape", async () => {
+  const page = await openDocument("scale", numberedLines(10));
+  const box = () => page.evaluate(`(() => {
+    const b = document.getElementById("screen").getBoundingClientRect();
+    return { width: b.width, height: b.height, inner: [innerWidth, innerHeight] };
+  })()`);
+  const shapes = [];
+  for (const [width, height] of [[1280, 800], [640, 400], [400, 800]]) {
+    await page.send("Emulation.setDeviceMetricsOverride",
+                    { width, height, deviceScaleFactor: 1, mobile: false });
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const b = await box();
+    assert.ok(b.width <= width && b.height <= height, `${width}x${height}: ${JSON.stringify(b)}`);
+    assert.ok(b.width >= 0.9 * width || b.height >= 0.85 * height, `${width}x${height} fills`);
+    shapes.push(b.width / b.height);
+  }
+  for (const shape of shapes) assert.ok(Math.abs(shape - shapes[0]) < 0.03 * shapes[0], shapes);
 });
 
 test("a function key jumps to its label", async () => {
@@ -171,6 +210,18 @@ test("T offers the document as a download, as stored or as UTF-8", async () => {
   }
 });
 
+test("LPT1 goes to the print dialog and the view comes back", async () => {
+  const page = await openDocument("printer", numberedLines(5));
+  await page.press("t");
+  await page.waitForScreen((r) => r[5].includes("ENTER:"));
+  await page.type("LPT1");
+  await page.press("Enter");
+  await page.waitFor("document.getElementById('note').textContent.includes('print dialog')");
+  assert.equal(await page.evaluate("document.getElementById('printout').textContent"),
+               "line 1\r\nline 2\r\nline 3\r\nline 4\r\nline 5\r\n");
+  await page.waitForScreen((r) => r[1].trimEnd() === "line 1");
+});
+
 test("a command is not run and the screen names it", async () => {
   const page = await openDocument("command", "~/X{echo hello}\nmore\n");
   const rows = await page.waitForScreen((r) => r.join("").includes("echo hello"));
@@ -190,4 +241,12 @@ test("Esc ends the viewer, leaves the last screen and says how to start again", 
   const blank = await page.evaluate(
       "getComputedStyle(document.querySelectorAll('#screen > div')[24].firstChild).backgroundColor");
   assert.equal(blank, "rgb(0, 0, 170)");  // 17h
+});
+
+test("a document that ends itself with ~/Q leaves its screen the same way", async () => {
+  const page = await openDocument("quit", "last words~/Q\nnot drawn\n");
+  await page.waitFor("selfdocPage.ended()");
+  const rows = await page.screen();
+  assert.equal(rows[1].trimEnd(), "last words");
+  assert.equal(rows[2].trim(), "");
 });
