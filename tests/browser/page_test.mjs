@@ -167,6 +167,27 @@ test("auto-scroll moves by itself and a key stops it", async () => {
   assert.deepEqual(await page.screen(), stopped);
 });
 
+test("the screen is text a reader can select and copy", async () => {
+  const page = await openDocument("select", numberedLines(30, { 3: "copy this line" }));
+  await page.press("f");
+  await page.waitForScreen((r) => r[24].startsWith("Enter string:"));
+  await page.type("LINE");
+  await page.press("Enter");
+  await page.waitForScreen((r) => rowField(r) === "Row=0002");
+  const selected = await page.evaluate(`(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.querySelectorAll("#screen > div")[2]);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    return String(getSelection());
+  })()`);
+  assert.equal(selected.trimEnd(), "copy this line");
+  // Ctrl+C over a selection copies it; to the viewer it would be C, find the next match.
+  await page.press("c", modifier.ctrl);
+  await page.press("ArrowUp");
+  await page.waitForScreen((r) => rowField(r) === "Row=0001");
+});
+
 test("colours are the PC's, read back from the page", async () => {
   const page = await openPage(path.join(process.env.SELFDOC_BUILD_DIR, "docs", "tour.html"));
   const colours = await page.evaluate(`(() => {
