@@ -30,7 +30,7 @@ int main() {
     platform::browser::ScriptPage page;
     const image::ImageResult document = readDocument(page.documentBytes());
     if (!document.image) {
-        page.showFailure("This page's document cannot be shown: " + document.refusal);
+        page.showFailure("This page cannot be shown: " + document.refusal);
         return 0;
     }
     platform::browser::BrowserMachine machine(page);

@@ -264,6 +264,20 @@ test("Esc ends the viewer, leaves the last screen and says how to start again", 
   assert.equal(blank, "rgb(0, 0, 170)");  // 17h
 });
 
+test("a page whose document was changed says so instead of showing it", async () => {
+  const input = path.join(work, "damaged.txt");
+  fs.writeFileSync(input, numberedLines(5));
+  const file = path.join(work, "damaged.html");
+  execFileSync(selfdoc, ["pack", "--html", input, "-o", file]);
+  const page = fs.readFileSync(file, "latin1");
+  const start = page.indexOf('id="selfdoc-document">') + 'id="selfdoc-document">'.length;
+  const flipped = page[start + 120] === "A" ? "B" : "A";  // inside the text: the checksum fails
+  fs.writeFileSync(file, page.slice(0, start + 120) + flipped + page.slice(start + 121), "latin1");
+  const opened = await browser.open(`file://${file}`);
+  const note = await opened.waitFor("document.getElementById('note').textContent");
+  assert.match(note, /^This page cannot be shown: its document is damaged .*checksum/);
+});
+
 test("a document that ends itself with ~/Q leaves its screen the same way", async () => {
   const page = await openDocument("quit", "last words~/Q\nnot drawn\n");
   await page.waitFor("selfdocPage.ended()");
