@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "cli/html_page.h"
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
 #include "platform/host_files.h"
@@ -119,6 +120,16 @@ LoadedDocument loadDocument(const std::string& path, const image::ImportOptions&
     }
     const auto bytes = readInputFile(path, loaded.error);
     if (!bytes) {
+        return loaded;
+    }
+    if (isHtmlPage({reinterpret_cast<const char*>(bytes->data()), bytes->size()})) {
+        loaded.form = DocumentForm::WebPage;
+        image::ImageResult read =
+            readHtmlPage({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+        if (!read.image) {
+            loaded.error = path + ": not a usable packed document: " + read.refusal;
+        }
+        loaded.image = std::move(read.image);
         return loaded;
     }
     if (looksPacked(*bytes)) {

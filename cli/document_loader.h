@@ -1,4 +1,5 @@
-// Opening a file as a document: a packed file of the legacy layout, or a text file.
+// Opening a file as a document: a self-displaying executable, a web page made by pack --html,
+// a packed file of the legacy layout, or a text file.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace selfdoc::cli {
 
-enum class DocumentForm { Text, LegacyPacked, SelfDisplaying };
+enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage };
 
 struct LoadedDocument {
     std::optional<image::DocumentImage> image;

@@ -15,9 +15,10 @@ constexpr std::string_view titleMarker = "@@SELFDOC-TITLE@@";
 constexpr std::string_view pageSign =
     "<script type=\"application/octet-stream\" id=\"selfdoc-document\">";
 
+constexpr std::string_view digits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 std::string base64(const std::vector<std::uint8_t>& bytes) {
-    constexpr std::string_view digits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
@@ -30,6 +31,33 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
         }
     }
     return text;
+}
+
+// The bytes of base64 text (blanks around it allowed); none for anything else.
+std::optional<std::vector<std::uint8_t>> fromBase64(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    text =
+        first == std::string_view::npos ? std::string_view{} : text.substr(first, last - first + 1);
+    while (!text.empty() && text.back() == '=') {
+        text.remove_suffix(1);
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t group = 0;
+    int bits = 0;
+    for (const char c : text) {
+        const auto value = digits.find(c);
+        if (value == std::string_view::npos) {
+            return std::nullopt;
+        }
+        group = (group << 6) | static_cast<std::uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<std::uint8_t>(group >> bits));
+        }
+    }
+    return bytes;
 }
 
 std::string escapedHtml(std::string_view text) {
@@ -97,6 +125,25 @@ std::optional<std::string> htmlPage(const image::DocumentImage& document,
 
 bool isHtmlPage(std::string_view bytes) {
     return bytes.find(pageSign) != std::string_view::npos;
+}
+
+image::ImageResult readHtmlPage(std::string_view page) {
+    const auto start = page.find(pageSign);
+    const auto end = start == std::string_view::npos ? start : page.find("</script>", start);
+    if (end == std::string_view::npos) {
+        return {std::nullopt, "it carries no document"};
+    }
+    const auto bytes =
+        fromBase64(page.substr(start + pageSign.size(), end - start - pageSign.size()));
+    if (!bytes || bytes->size() < image::trailerSize) {
+        return {std::nullopt, "its document is damaged (it is not base64 text)"};
+    }
+    const std::span<const std::uint8_t> all(*bytes);
+    const auto trailer = image::readTrailer(all.last(image::trailerSize));
+    if (!trailer) {
+        return {std::nullopt, "its document has no trailer"};
+    }
+    return image::readPayload(*trailer, all.size(), all.first(all.size() - image::trailerSize));
 }
 
 }  // namespace selfdoc::cli

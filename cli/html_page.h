@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "image/build_image.h"
 #include "image/document_image.h"
 
 namespace selfdoc::cli {
@@ -20,5 +21,8 @@ std::optional<std::string> htmlPage(const image::DocumentImage& document,
 
 // Whether the bytes are a page that htmlPage made, which pack may replace.
 bool isHtmlPage(std::string_view bytes);
+
+// The document that a page made by htmlPage carries, checked as a packed executable's is.
+image::ImageResult readHtmlPage(std::string_view page);
 
 }  // namespace selfdoc::cli

@@ -56,6 +56,8 @@ const char* formName(DocumentForm form) {
     switch (form) {
         case DocumentForm::SelfDisplaying:
             return "self-displaying executable";
+        case DocumentForm::WebPage:
+            return "web page";
         case DocumentForm::LegacyPacked:
             return "packed DOS file (legacy layout)";
         case DocumentForm::Text:

@@ -167,6 +167,25 @@ TEST_F(Pack, HtmlWritesOnePageWithTheDocumentAndItsTitle) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"notes.html", "notes.txt"}));
 }
 
+TEST_F(Pack, APageIsReadBackAsEveryOtherFormIs) {
+    if (!SELFDOC_WEB_BUILT) {
+        GTEST_SKIP() << "built without the web viewer";
+    }
+    const std::string input = file("box.txt", "\xE2\x95\x94 x\n~1Fy\n");
+    ASSERT_EQ(runProgram({selfdoc, "pack", "--html", input}).exitCode, 0);
+    const ProgramRun info = runProgram({selfdoc, "info", path("box.html")});
+    EXPECT_NE(info.out.find("form: web page"), std::string::npos) << info.out;
+    EXPECT_EQ(runProgram({selfdoc, "unpack", path("box.html")}).out, "\xC9 x\r\n~1Fy\r\n");
+
+    std::string page = contentsOf(path("box.html"));
+    const auto text = page.find("id=\"selfdoc-document\">") + 120;
+    page[text] = page[text] == 'A' ? 'B' : 'A';
+    file("changed.html", page);
+    const ProgramRun changed = runProgram({selfdoc, "info", path("changed.html")});
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_NE(changed.err.find("checksum"), std::string::npos) << changed.err;
+}
+
 TEST_F(Pack, HtmlReplacesAnEarlierPageAndOtherFilesOnlyWhenForced) {
     if (!SELFDOC_WEB_BUILT) {
         GTEST_SKIP() << "built without the web viewer";
