@@ -249,6 +249,11 @@ void DosMachine::stopWith(Stop why, std::string problem) {
 }
 
 void DosMachine::onCode(std::uint64_t address) {
+    // A stop asked for inside an interrupt takes effect here, before the next instruction.
+    if (stopping_) {
+        uc_emu_stop(cpu_);
+        return;
+    }
     ++counters_.instructions;
     if (!checkedAddresses_[address]) {
         checkedAddresses_[address] = true;
@@ -665,6 +670,28 @@ std::vector<std::uint8_t> DosMachine::bytesIn(std::uint16_t segment, std::uint16
 void DosMachine::setBytes(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         setByte(static_cast<std::uint16_t>(offset + i), bytes[i]);
+    }
+}
+
+namespace {
+constexpr std::array<int, 14> savedRegisters = {
+    UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX,    UC_X86_REG_SI,
+    UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_SP, UC_X86_REG_IP,    UC_X86_REG_CS,
+    UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS, UC_X86_REG_EFLAGS};
+}  // namespace
+
+Registers DosMachine::registers() const {
+    Registers saved;
+    for (std::size_t i = 0; i < savedRegisters.size(); ++i) {
+        uc_reg_read(cpu_, savedRegisters[i], &saved.values[i]);
+    }
+    return saved;
+}
+
+void DosMachine::setRegisters(const Registers& saved) {
+    for (std::size_t i = 0; i < savedRegisters.size(); ++i) {
+        std::uint32_t value = saved.values[i];
+        check(uc_reg_write(cpu_, savedRegisters[i], &value), "restoring a register");
     }
 }
 

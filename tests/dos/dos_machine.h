@@ -51,6 +51,11 @@ struct DosOptions {
     bool execOverwritesFreedMemory = true;
 };
 
+// The registers a runner saves around a call of its own into the program.
+struct Registers {
+    std::array<std::uint32_t, 14> values{};
+};
+
 // A memory shrink or EXEC the program asked for, as DOS saw it.
 struct ExecRecord {
     std::string program;      // DS:DX
@@ -93,6 +98,8 @@ class DosMachine {
     void setInstructionPointer(std::uint16_t ip);
     std::uint16_t stackPointer() const;
     void setStackPointer(std::uint16_t sp);
+    Registers registers() const;
+    void setRegisters(const Registers& saved);
     // Stops the next run when execution reaches offset ip of the program's segment.
     void stopAt(std::optional<std::uint16_t> ip) { stopAt_ = ip; }
     bool stoppedAtMark() const { return stoppedAtMark_; }

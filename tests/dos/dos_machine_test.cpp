@@ -89,12 +89,18 @@ TEST(DosMachine, ResumesTheKeyWaitWithMoreKeysAndEnds) {
     ProbeRun run;
     run.machine.addKeys(script({keys::character('a')}));
     ASSERT_EQ(run.dos.run(), Stop::KeysRanOut);
+    const std::uint16_t waitingAt = run.dos.instructionPointer();
+    EXPECT_EQ(run.dos.wordAt(waitingAt), 0x16CD);  // INT 16h, to run again
+    const std::uint64_t instructions = run.dos.counters().instructions;
     ASSERT_EQ(run.dos.run(), Stop::KeysRanOut);  // asking again changes nothing
+    EXPECT_EQ(run.dos.instructionPointer(), waitingAt);
+    EXPECT_LE(run.dos.counters().instructions, instructions + 1);
     run.machine.addKeys(script({keys::character('b')}));
     ASSERT_EQ(run.dos.run(), Stop::Ended) << run.dos.problem();
     EXPECT_EQ(run.dos.byteAt(probe::secondKey), 'b');
     EXPECT_EQ(run.machine.exitCode(), 3);
     EXPECT_TRUE(run.dos.ended());
+    EXPECT_TRUE(run.dos.newerInstructions().empty());  // nothing ran past the end
 }
 
 TEST(DosMachine, DirectStoresReachTheMonochromeSegmentInMode7) {
@@ -126,7 +132,7 @@ TEST(DosMachine, ServicesItDoesNotKnowAndNewerOpcodesAreFaults) {
     const std::uint8_t pushImmediate[] = {0x6A, 0x00, 0xCD, 0x20};  // push 0 (80186), int 20h
     newer.dos.setBytes(0x0100, pushImmediate);
     EXPECT_EQ(newer.dos.run(), Stop::Ended);
-    ASSERT_EQ(newer.dos.newerInstructions().size(), 1U);
+    ASSERT_EQ(newer.dos.newerInstructions().size(), 1U) << newer.dos.newerInstructions()[1];
     EXPECT_NE(newer.dos.newerInstructions()[0].find("opcode 6AH"), std::string::npos);
 }
 
