@@ -22,4 +22,6 @@ ensure_packages() {
 }
 
 # What building and testing selfdoc needs.
-build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev nasm)
+build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev)
+# The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
+dos_packages=(nasm libunicorn-dev dosbox)

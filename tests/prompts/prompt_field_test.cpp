@@ -43,6 +43,7 @@ std::vector<platform::Key> times(int count, platform::Key key) {
 }
 
 TEST(PromptField, EditingKeysChangeTheCellsAsTheTableSays) {
+    SKIP_ON_DOS_VIEWER("calls editPromptField on a field of its own");
     const auto right = keys::right();
     const auto left = keys::left();
     const auto backspace = keys::character('\b');
@@ -94,6 +95,7 @@ TEST(PromptField, EditingKeysChangeTheCellsAsTheTableSays) {
 }
 
 TEST(PromptField, EscEmptiesEveryCell) {
+    SKIP_ON_DOS_VIEWER("calls editPromptField on a field of its own");
     Scenario s("x\n");
     PromptField field(63);
     std::copy_n("abc\0def", 7, field.cells.begin());
@@ -107,6 +109,7 @@ TEST(PromptField, EscEmptiesEveryCell) {
 
 // Typed characters show in 71h; a redraw shows every stored character in 70h.
 TEST(PromptField, AttributesAfterTypingAndAfterARedraw) {
+    SKIP_ON_DOS_VIEWER("calls editPromptField on a field of its own");
     Scenario s("x\n");
     s.run();
     PromptField field(63);

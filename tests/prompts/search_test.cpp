@@ -96,6 +96,7 @@ TEST(Search, TheStringIsKeptInCapitalsForTheNextPrompt) {
 }
 
 TEST(Search, BytesFrom80hAreNotFolded) {
+    SKIP_ON_DOS_VIEWER("calls startTextSearch");
     Scenario s = viewedAt(documentWith(60, {{5, "caf\x82"}, {8, "CAF\x90"}}), {0, 0});
     std::copy_n("caf\x90", 4, s.state().searchString.cells.begin());
     prompts::startTextSearch(*s.viewer);
@@ -103,6 +104,7 @@ TEST(Search, BytesFrom80hAreNotFolded) {
 }
 
 TEST(Search, AFullFieldOrAnEmptyOneIsNotSearched) {
+    SKIP_ON_DOS_VIEWER("calls startTextSearch");
     Scenario s = viewedAt(documentWith(60, {{5, std::string(63, 'a')}}), {0, 0});
     std::fill_n(s.state().searchString.cells.begin(), 63, 'A');
     prompts::startTextSearch(*s.viewer);

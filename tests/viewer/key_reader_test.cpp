@@ -16,6 +16,7 @@ KeyAction actionOf(platform::Key key) {
 }
 
 TEST(ReadKey, ScanCodesSelectTheirActionsWhateverTheCharacter) {
+    SKIP_ON_DOS_VIEWER("reads the KeyCommand that readKey returns");
     const struct {
         platform::Key key;
         KeyAction action;
@@ -48,6 +49,7 @@ TEST(ReadKey, ScanCodesSelectTheirActionsWhateverTheCharacter) {
 }
 
 TEST(ReadKey, FunctionKeysCarryTheirLabels) {
+    SKIP_ON_DOS_VIEWER("reads the KeyCommand that readKey returns");
     for (int number = 1; number <= 10; ++number) {
         Scenario s("");
         s.machine.addKeys(script({keys::function(number)}));
@@ -60,6 +62,7 @@ TEST(ReadKey, FunctionKeysCarryTheirLabels) {
 // Plain S flips the output path and is no action; unknown keys, shifted function keys and
 // letters of no action are passed over until a key that selects one.
 TEST(ReadKey, PassesOverKeysOfNoActionAndFlipsThePathOnS) {
+    SKIP_ON_DOS_VIEWER("reads the KeyCommand that readKey returns");
     Scenario s("");
     s.machine.addKeys(script({keys::character('S'),
                               keys::character('x'),
