@@ -69,8 +69,18 @@ std::string sideBySide(const platform::CellScreen& cpp, const platform::CellScre
     return out.str();
 }
 
+// How much of the viewers a run reached, printed so that a weak grammar shows.
+struct Tally {
+    std::uint64_t keysRead = 0;
+    std::uint64_t ended = 0;
+    std::uint64_t commands = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t directStores = 0;
+    std::uint64_t instructions = 0;
+};
+
 // The first point at which the viewers differ, or nothing.
-std::optional<std::string> firstDifference(const RandomCase& c) {
+std::optional<std::string> firstDifference(const RandomCase& c, Tally& tally) {
     const image::DocumentImage document = documentOf(c.text);
     platform::EmulatedMachine cppMachine(c.videoMode);
     platform::EmulatedMachine dosMachine(c.videoMode);
@@ -83,6 +93,8 @@ std::optional<std::string> firstDifference(const RandomCase& c) {
         try {
             chunk == 0 ? viewer::runViewer(cpp) : viewer::runMainLoop(cpp);
         } catch (const platform::KeyboardClosed&) {
+        } catch (const std::exception& error) {
+            return "after chunk " + std::to_string(chunk) + ", the C++ viewer: " + error.what();
         }
         try {
             chunk == 0 ? dos.start() : dos.resume();
@@ -100,6 +112,16 @@ std::optional<std::string> firstDifference(const RandomCase& c) {
             break;
         }
     }
+    std::uint64_t keys = 0;
+    for (const auto& chunk : c.chunks) {
+        keys += chunk.size();
+    }
+    tally.keysRead += keys - dosMachine.keysLeft();
+    tally.ended += dosMachine.exitCode() ? 1 : 0;
+    tally.commands += dosMachine.commandsRun().size();
+    tally.writes += dosMachine.files().size();
+    tally.directStores += dos.machine().counters().videoStores;
+    tally.instructions += dos.machine().counters().instructions;
     return std::nullopt;
 }
 
@@ -120,12 +142,17 @@ TEST(Differential, RandomDocumentsAndKeysGiveTheSameScreensOnBothViewers) {
               << " cases" << std::endl;
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    Tally tally;
     for (std::uint64_t i = 0; i < cases; ++i) {
         const RandomCase c = randomCase(random);
-        const std::optional<std::string> difference = firstDifference(c);
+        const std::optional<std::string> difference = firstDifference(c, tally);
         ASSERT_FALSE(difference) << "seed " << seed << ", case " << i << "\n"
                                  << describe(c) << *difference;
     }
+    std::cout << "keys read " << tally.keysRead << ", runs ended " << tally.ended
+              << ", commands run " << tally.commands << ", files written " << tally.writes
+              << ", direct stores " << tally.directStores << ", 8086 instructions "
+              << tally.instructions << std::endl;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/pc_keyboard.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing::dos {
@@ -136,32 +137,60 @@ platform::Key randomKey(Random& random) {
     return pick(random, moves);
 }
 
+bool typeable(char c) {
+    return platform::keyForCharacter(static_cast<std::uint8_t>(c)).has_value();
+}
+
+// A few bytes of the document's text, so that a search often finds something.
+std::string pieceOf(Random& random, const std::string& text) {
+    if (text.empty() || chance(random, 30)) {
+        return word(random).substr(0, 3);
+    }
+    const auto from = static_cast<std::size_t>(below(random, static_cast<int>(text.size())));
+    std::string piece;
+    for (std::size_t i = from; i < text.size() && piece.size() < 4; ++i) {
+        if (text[i] == '\n') {
+            break;
+        }
+        if (typeable(text[i])) {
+            piece += text[i];
+        }
+    }
+    return piece;
+}
+
+// What a reader types into a prompt: characters with the field's editing keys among them.
+std::vector<platform::Key> fieldInput(Random& random, const std::string& typedText) {
+    std::vector<platform::Key> keys;
+    const std::vector<platform::Key> editing = {keys::left(),         keys::right(),  keys::home(),
+                                                keys::end(),          keys::insert(), keys::del(),
+                                                keys::character('\b')};
+    for (const platform::Key& key : typed(typedText)) {
+        keys.push_back(key);
+        if (chance(random, 15)) {
+            keys.push_back(pick(random, editing));
+        }
+    }
+    keys.push_back(chance(random, 88) ? keys::enter() : keys::esc());
+    return keys;
+}
+
+std::vector<platform::Key> prompted(char command, std::vector<platform::Key> input) {
+    input.insert(input.begin(), keys::character(command));
+    return input;
+}
+
 // A key, or a prompt with what the reader types into it.
-std::vector<platform::Key> randomAction(Random& random) {
+std::vector<platform::Key> randomAction(Random& random, const std::string& text) {
     const int roll = below(random, 100);
-    if (roll < 8) {
-        std::vector<platform::Key> keys{keys::character('f')};
-        for (const platform::Key& key : typed(word(random).substr(0, 3))) {
-            keys.push_back(key);
-        }
-        keys.push_back(chance(random, 85) ? keys::enter() : keys::esc());
-        return keys;
+    if (roll < 9) {
+        return prompted('f', fieldInput(random, pieceOf(random, text)));
     }
-    if (roll < 14) {
-        std::vector<platform::Key> keys{keys::character('n')};
-        for (const platform::Key& key : typed(std::to_string(below(random, 120)))) {
-            keys.push_back(key);
-        }
-        keys.push_back(keys::enter());
-        return keys;
+    if (roll < 15) {
+        return prompted('n', fieldInput(random, std::to_string(below(random, 120))));
     }
-    if (roll < 17) {
-        std::vector<platform::Key> keys{keys::character('t')};
-        for (const platform::Key& key : typed(chance(random, 50) ? "OUT.TXT" : "")) {
-            keys.push_back(key);
-        }
-        keys.push_back(keys::enter());
-        return keys;
+    if (roll < 18) {
+        return prompted('t', fieldInput(random, chance(random, 60) ? "OUT.TXT" : ""));
     }
     if (roll < 18) {
         return {keys::esc()};
@@ -185,7 +214,7 @@ RandomCase randomCase(Random& random) {
         const int actions = below(random, 5);
         for (int a = 0; a < actions; ++a) {
             tick += static_cast<std::uint32_t>(chance(random, 70) ? 0 : below(random, 60));
-            for (const platform::Key& key : randomAction(random)) {
+            for (const platform::Key& key : randomAction(random, c.text)) {
                 keys.push_back({key, tick});
             }
         }
