@@ -79,8 +79,48 @@ platform::CellScreen screenOf(const std::vector<std::uint8_t>& cells) {
     return screen;
 }
 
-TEST(DosBox, TheSmokeRunShowsTheViewersScreenAndWritesTheDocument) {
-    const image::DocumentImage document = documentOf(numberedLines(60), "Smoke run");
+struct SmokeRun {
+    bool ran = false;
+    std::string failure;
+    std::vector<std::uint8_t> screen;
+    std::vector<std::uint8_t> written;
+};
+
+// Packs the text with selfdoc pack --dos and runs it in DOSBox with the keys.
+SmokeRun smokeRun(const std::string& text, const std::vector<platform::Key>& keys) {
+    TempFolder folder;
+    std::ofstream(folder.path / "smoke.txt") << text;
+    const ProgramRun pack = runProgram({SELFDOC_BINARY, "pack", "--dos", "--title", "Smoke run",
+                                        (folder.path / "smoke.txt").string(), "-o",
+                                        (folder.path / "DOC.EXE").string()});
+    if (pack.exitCode != 0) {
+        return {false, "selfdoc pack --dos failed: " + pack.out + pack.err, {}, {}};
+    }
+    std::vector<std::uint8_t> keyFile;
+    for (const platform::Key& key : keys) {
+        keyFile.push_back(key.character);
+        keyFile.push_back(key.scanCode);
+    }
+    writeFile(folder.path / "KEYS.BIN", keyFile);
+    fs::copy_file(SELFDOC_DOS_LAUNCHER, folder.path / "LAUNCH.COM");
+    std::ofstream(folder.path / "dosbox.conf") << configFor(folder.path);
+    const ProgramRun run = runProgram(
+        {"env", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "timeout",
+         std::to_string(dosboxSeconds), "dosbox", "-conf", (folder.path / "dosbox.conf").string()},
+        folder.path.string());
+    if (run.exitCode != 0) {
+        return {false,
+                "dosbox failed or ran past " + std::to_string(dosboxSeconds) + " s\n" + run.out +
+                    run.err,
+                {},
+                {}};
+    }
+    return {true, {}, contentsOf(folder.path / "SCREEN.BIN"), contentsOf(folder.path / "OUT.TXT")};
+}
+
+TEST(DosBox, TheSmokeRunShowsTheViewersScreenAndWritesTheDocumentOnBothPaths) {
+    const std::string text = numberedLines(60);
+    const image::DocumentImage document = documentOf(text, "Smoke run");
     const std::vector<std::uint8_t> packed = image::writeLegacyImage(document);
     if (std::all_of(packed.begin() + 0x022C, packed.begin() + 0x022C + 3172,
                     [](std::uint8_t byte) { return byte == 0; })) {
@@ -90,41 +130,32 @@ TEST(DosBox, TheSmokeRunShowsTheViewersScreenAndWritesTheDocument) {
         GTEST_SKIP() << "dosbox is not installed and scripts/setup.sh could not install it "
                         "(no root or no network?)";
     }
-    TempFolder folder;
-    std::vector<platform::Key> keys{keys::pageDown(), keys::character('t')};
-    for (const platform::Key& key : typed("OUT.TXT")) {
-        keys.push_back(key);
-    }
-    keys.push_back(keys::enter());
-    keys.push_back(keys::esc());
-    std::vector<std::uint8_t> keyFile;
-    for (const platform::Key& key : keys) {
-        keyFile.push_back(key.character);
-        keyFile.push_back(key.scanCode);
-    }
-    writeFile(folder.path / "DOC.EXE", packed);
-    writeFile(folder.path / "KEYS.BIN", keyFile);
-    fs::copy_file(SELFDOC_DOS_LAUNCHER, folder.path / "LAUNCH.COM");
-    std::ofstream(folder.path / "dosbox.conf") << configFor(folder.path);
+    for (const bool direct : {false, true}) {
+        std::vector<platform::Key> keys;
+        if (direct) {
+            keys.push_back(keys::character('s'));  // the rest is drawn into video memory
+        }
+        keys.push_back(keys::pageDown());
+        keys.push_back(keys::character('t'));
+        for (const platform::Key& key : typed("OUT.TXT")) {
+            keys.push_back(key);
+        }
+        keys.push_back(keys::enter());
+        keys.push_back(keys::esc());
+        const SmokeRun run = smokeRun(text, keys);
+        ASSERT_TRUE(run.ran) << run.failure;
+        ASSERT_EQ(run.screen.size(), 4000U) << "the launcher saved no screen: did DOC.EXE run?";
 
-    const ProgramRun run = runProgram(
-        {"env", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "timeout",
-         std::to_string(dosboxSeconds), "dosbox", "-conf", (folder.path / "dosbox.conf").string()},
-        folder.path.string());
-    ASSERT_EQ(run.exitCode, 0) << "dosbox failed or ran past " << dosboxSeconds << " s\n"
-                               << run.out << run.err;
-    const std::vector<std::uint8_t> cells = contentsOf(folder.path / "SCREEN.BIN");
-    ASSERT_EQ(cells.size(), 4000U) << "the launcher saved no screen: did DOC.EXE run?";
-
-    Scenario expected(document);
-    expected.run(keys);
-    const platform::CellScreen dosbox = screenOf(cells);
-    for (int row = 0; row < platform::screenRows; ++row) {
-        EXPECT_EQ(rowText(dosbox, row), expected.row(row)) << "row " << row;
-        EXPECT_EQ(rowAttributes(dosbox, row), expected.attributes(row)) << "row " << row;
+        Scenario expected(document);
+        expected.run(keys);
+        const platform::CellScreen dosbox = screenOf(run.screen);
+        for (int row = 0; row < platform::screenRows; ++row) {
+            EXPECT_EQ(rowText(dosbox, row), expected.row(row)) << "row " << row << " " << direct;
+            EXPECT_EQ(rowAttributes(dosbox, row), expected.attributes(row)) << "row " << row;
+        }
+        EXPECT_EQ(rowText(dosbox, 1), padded("line 24")) << direct;
+        EXPECT_EQ(run.written, document.text) << direct;
     }
-    EXPECT_EQ(rowText(dosbox, 1), padded("line 24"));
-    EXPECT_EQ(contentsOf(folder.path / "OUT.TXT"), document.text);
 }
 
 }  // namespace
