@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" libbenchmark-dev less
+ensure_packages "${build_packages[@]}" "${dos_packages[@]}" libbenchmark-dev less
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSELFDOC_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)" >/dev/null
 
@@ -22,6 +22,9 @@ build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc "$work/text600.txt"
 echo
 echo "== selfdoc beside less: the tour"
 build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc examples/tour.txt | sed -n '1,10p'
+echo
+echo "== Key costs: the 8086 viewer on the emulated CPU beside the C++ viewer"
+build-bench/bench/selfdoc_dos_key_costs
 echo
 echo "== Sizes"
 : > "$work/empty.txt"
