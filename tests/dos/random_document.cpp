@@ -2,7 +2,9 @@
 // (Q, Esc) or hold it (W, X) rare, so that most cases get through their keys.
 #include "dos/random_document.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/pc_keyboard.h"
 #include "support/scenario.h"
@@ -30,7 +32,8 @@ std::string word(Random& random) {
     std::string text;
     const int length = 1 + below(random, 9);
     for (int i = 0; i < length; ++i) {
-        text += letters[below(random, static_cast<int>(sizeof letters) - 1)];
+        text += chance(random, 3) ? static_cast<char>(0x80 + below(random, 0x7F))
+                                  : letters[below(random, static_cast<int>(sizeof letters) - 1)];
     }
     return text;
 }
@@ -165,7 +168,9 @@ std::vector<platform::Key> fieldInput(Random& random, const std::string& typedTe
     const std::vector<platform::Key> editing = {keys::left(),         keys::right(),  keys::home(),
                                                 keys::end(),          keys::insert(), keys::del(),
                                                 keys::character('\b')};
-    for (const platform::Key& key : typed(typedText)) {
+    std::string typeableText;
+    std::copy_if(typedText.begin(), typedText.end(), std::back_inserter(typeableText), typeable);
+    for (const platform::Key& key : typed(typeableText)) {
         keys.push_back(key);
         if (chance(random, 15)) {
             keys.push_back(pick(random, editing));
