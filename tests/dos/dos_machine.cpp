@@ -719,3 +719,10 @@ std::optional<std::uint16_t> DosMachine::stackAtWatch(std::uint16_t ip) const {
 }
 
 }  // namespace selfdoc::testing::dos
+
+// Unicorn 2.0 loses a small block when a program writes into a page it has translated code of
+// (its self-modifying code check); the leak checker of the sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libunicorn.so\n";
+}
