@@ -54,9 +54,6 @@ TEST(WriteDocument, WritesTheStoredTextByteForByteAndRedrawsTheView) {
 }
 
 TEST(WriteDocument, WritesNothingOnEscAnEmptyNameOrAFailedCreateAndOpen) {
-    SKIP_ON_DOS_VIEWER(
-        "the 8086 viewer already reports a failed write and waits for a key; the C++ viewer "
-        "does so once the write-failure message is merged");
     Scenario s(documentText);
     s.machine.setFile("locked", {{'o', 'l', 'd'}, false, false});
     s.run({keys::character('t'), keys::character('a'), keys::esc()});
