@@ -40,7 +40,7 @@ endfunction()
 message("DOS viewer code regions:")
 report("entry code (0100h)" entry entry_end 14)
 # The region's last 81 bytes hold the write failure message.
-report("viewer code (02ECh), 81 bytes of it the write failure message"
+report("viewer code (02ECh; its last 81 bytes hold the write failure message)"
        viewer_begin viewerRegion_end 3091)
 report("viewer cycle, drawing, guard, navigation, auto-scroll" viewer_begin viewer_end 0)
 report("  of it the cycle guard" cycle_guard_begin navigation_begin 0)

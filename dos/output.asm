@@ -101,12 +101,14 @@ runDocumentCommand:
         mov     ax, di
         sub     ax, commandTail + 1
         mov     [commandTail], al
+        push    bp                      ; some video BIOSes lose BP in a window scroll
         xor     cx, cx
         mov     dx, (statusRow << 8) | 79
         mov     bh, commandScreenAttribute
         call    clearWindow
         xor     dx, dx
         call    setCursor
+        pop     bp
         or      bp, bp
         jnz     .continue
         mov     [execParameterBlock + 4], cs
