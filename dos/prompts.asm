@@ -202,6 +202,7 @@ askInStatusRow:
         jmp     editPromptField
 
 ; --- Label and text search --------------------------------------------------------------
+search_begin:
 
 ; findText: asks for the string on row 24 (field at column 15), then startTextSearch; Esc
 ; or an empty field search nothing.
@@ -415,6 +416,7 @@ foldToCapital:
         ret
 
 ; --- Go to line -------------------------------------------------------------------------
+go_to_line_begin:
 
 ; goToLine: asks for a line number on row 24 (field at column 19); a number from 0 to the
 ; number of lines becomes the top line (0 and 1 both the first), without clampTop;

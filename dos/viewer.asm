@@ -137,6 +137,9 @@ endDrawing:
         call    bx
         jmp     mainLoop
 
+; --- Drawing the view ------------------------------------------------------------------
+drawing_begin:
+
 ; goToTop: the top of the document, the leading colour code read again, a full redraw.
 ; Changes: AX, BX, CX, DX, SI, DI.
 goToTop:
