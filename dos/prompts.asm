@@ -208,7 +208,7 @@ search_begin:
 ; or an empty field search nothing.
 findText:
         mov     si, findPrompt
-        mov     dl, 15
+        mov     dl, findFieldColumn
         mov     bp, searchString
         call    askInStatusRow
         jc      redrawView
@@ -273,7 +273,7 @@ jumpToLabel:
         mov     [topLine], ax
         mov     cx, si                  ; just after the label character
         call    placeOfLine
-        sub     cx, 3
+        sub     cx, labelMarkerSize
         sub     cx, si
         mov     [columnOffset], cx
 .redraw:
@@ -423,7 +423,7 @@ go_to_line_begin:
 ; anything else leaves the view as it was. The column offset is kept.
 goToLine:
         mov     si, goToLinePrompt
-        mov     dl, 19
+        mov     dl, lineNumberFieldColumn
         mov     bp, lineNumberField
         call    askInStatusRow
         jc      .redraw
@@ -444,12 +444,13 @@ goToLine:
 .redraw:
         jmp     redrawView
 
+lineNumberCells equ 4
 ; readLineNumber: up to three spaces, then digits up to a space, an empty cell or the end of
 ; the four cells.
 ; In:  SI = cell 0.   Out: CF clear and AX = the number, or CF set: refused.
 ; Changes: AX, BX, CX, DX, SI.
 readLineNumber:
-        mov     cx, 4
+        mov     cx, lineNumberCells
 .leadingSpace:
         lodsb
         cmp     al, SPACE
@@ -466,7 +467,7 @@ readLineNumber:
 .digit:
         cbw
         xchg    ax, bx
-        mov     dx, 10
+        mov     dx, 10                  ; decimal
         mul     dx
         add     bx, ax
         dec     cx
