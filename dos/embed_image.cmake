@@ -40,15 +40,20 @@ endfunction()
 message("DOS viewer code regions:")
 report("entry code (0100h)" entry entry_end 14)
 # The region's last 81 bytes hold the write failure message.
-report("viewer code (02ECh), 81 bytes of it the write failure message"
+report("viewer code (02ECh; its last 81 bytes hold the write failure message)"
        viewer_begin viewerRegion_end 3091)
 report("viewer cycle, drawing, guard, navigation, auto-scroll" viewer_begin viewer_end 0)
+report("  of it start-up, main loop, key reader, exit" viewer_begin drawing_begin 0)
+report("  of it drawing the view and the status row" drawing_begin cycle_guard_begin 0)
 report("  of it the cycle guard" cycle_guard_begin navigation_begin 0)
 report("  of it navigation" navigation_begin auto_scroll_begin 0)
 report("  of it auto-scroll" auto_scroll_begin viewer_end 0)
 report("text screen" screen_begin screen_end 0)
 report("markup and embedded commands" markup_begin markup_end 0)
 report("prompts, search, go to line" prompts_begin prompts_end 0)
+report("  of it the prompt field editor" prompts_begin search_begin 0)
+report("  of it label and text search" search_begin go_to_line_begin 0)
+report("  of it go to line" go_to_line_begin prompts_end 0)
 report("writing the document" output_begin output_end 0)
 report("command code (1674h)" run_command_begin run_command_end 244)
 

@@ -35,6 +35,18 @@ viewerRegion_end:
 commandRegion_end:
         times   commandCodeSize - (commandRegion_end - $$) db 0
 
+; Each region's budget: an overflow fails the build, saying by how much.
+%if (entry_end - entry) > entryCodeSize
+%error "the entry code is too long"
+%endif
+%if (viewerRegion_end - viewer_begin) > viewerCodeSize - writeFailedMessageSize
+%assign over (viewerRegion_end - viewer_begin) - (viewerCodeSize - writeFailedMessageSize)
+%error "the viewer's code is over its region by" over "bytes"
+%endif
+%if (commandRegion_end - run_command_begin) > commandCodeSize
+%assign over (commandRegion_end - run_command_begin) - commandCodeSize
+%error "the command code is over its region by" over "bytes"
+%endif
 %if runTimeDataEnd > stackTop - 256
 %error "the run-time data leaves the stack too little room"
 %endif

@@ -56,7 +56,7 @@ drawLine:
         call    writeCell
 .taken:
         inc     byte [drawColumn]
-        cmp     byte [drawColumn], 80
+        cmp     byte [drawColumn], screenColumns
         jb      .next
 .done:
         ret
@@ -72,7 +72,7 @@ applyColourCode:
         mov     al, [si + 1]
         call    hexValue
         jc      .done
-        mov     cl, 4
+        mov     cl, 4                   ; the first digit is the high nibble
         shl     ah, cl
         or      al, ah
         mov     [textAttribute], al
@@ -128,7 +128,7 @@ obeyEmbeddedCommand:
 .flag:
         cmp     al, [di]
         je      .setFlag
-        add     di, 3
+        add     di, flagCommandSize
         cmp     di, flagCommandsEnd
         jb      .flag
         mov     bx, scrollUpThenRedraw
@@ -167,6 +167,8 @@ obeyEmbeddedCommand:
 .end:
         jmp     endDrawing
 
+; The commands that set one control flag: the command, the flag's place from flagsBase, the
+; value. Then the commands a held-back drawing passes over.
 flagsBase equ autoScrollRequest
 flagCommands:
         db      'O', textHidden - flagsBase, 0FFh
@@ -178,6 +180,7 @@ flagCommands:
         db      'B', autoScrollRequest - flagsBase, requestBackward
         db      'Z', autoScrollRequest - flagsBase, requestRestartAtTop
 flagCommandsEnd:
+flagCommandSize equ 3                   ; the command, its flag's place, the value
 transferOrRequest:
         db      'UDTX{QSBZ0123456789'
 transferOrRequestCount equ $ - transferOrRequest
@@ -193,7 +196,9 @@ skipBracedText:
 .done:
         ret
 
-; The operations that commands ending a drawing hand over to endDrawing.
+; The operations that commands ending a drawing hand over to endDrawing: a one-line scroll
+; then a full redraw (unless the line brought in ended that too), or a command run then the
+; top of the document.
 scrollUpThenRedraw:
         call    scrollViewUp
         jmp     redrawView
@@ -203,6 +208,9 @@ scrollDownThenRedraw:
 runCommandThenTop:
         call    runDocumentCommand
         jmp     goToTop
+
+; The command handlers below: In: SI = the place after the command byte. Out: SI where
+; drawing goes on. Changes: AX, BX, CX, DX, DI.
 
 ; searchTextCommand: up to 63 bytes into searchString, then one or two cells emptied behind
 ; them (later cells keep what they held); the view one line on, then startTextSearch.
@@ -254,7 +262,7 @@ headerCommand:
 footerCommand:
         mov     di, statusLine
         mov     cx, footerCells
-        mov     bx, 80
+        mov     bx, statusCells
         mov     dx, drawStatusLine
 ; setLineText: In: DI = the line, CX = cells blanked, BX = cells kept, DX = its drawing.
 setLineText:

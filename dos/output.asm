@@ -10,7 +10,7 @@ output_begin:
 ; empty name writes nothing. Ends with a full redraw.
 writeDocument:
         call    clearTextArea
-        mov     dx, 2 << 8
+        mov     dx, writePromptRow << 8
         call    biosSetCursor
         mov     dx, writePrompt
         mov     ah, dosPrintFn
@@ -72,7 +72,7 @@ runDocumentCommand:
         mov     bx, [entryCount]        ; keep the PSP through the end of lineStarts
         shl     bx, 1
         add     bx, [textLength]
-        add     bx, textStart + 15
+        add     bx, textStart + 15      ; rounded up to whole paragraphs of 16 bytes
         rcr     bx, 1                   ; the carry is the 17th bit
         mov     cl, 3
         shr     bx, cl
@@ -90,7 +90,7 @@ runDocumentCommand:
         je      .copied
         cmp     al, CR
         je      .copied
-        cmp     di, commandTail + 4 + commandTextLimit
+        cmp     di, commandTail + 1 + switchSize + commandTextLimit
         je      .tooLong
         stosb
         jmp     .copy
@@ -101,29 +101,31 @@ runDocumentCommand:
         mov     ax, di
         sub     ax, commandTail + 1
         mov     [commandTail], al
+        push    bp                      ; some video BIOSes lose BP in a window scroll
         xor     cx, cx
-        mov     dx, (statusRow << 8) | 79
+        mov     dx, (statusRow << 8) | lastColumn
         mov     bh, commandScreenAttribute
         call    clearWindow
         xor     dx, dx
         call    setCursor
+        pop     bp
         or      bp, bp
         jnz     .continue
-        mov     [execParameterBlock + 4], cs
-        mov     [execParameterBlock + 8], cs
-        mov     [execParameterBlock + 12], cs
+        mov     [execTailSegment], cs
+        mov     [execFirstFcbSegment], cs
+        mov     [execSecondFcbSegment], cs
         mov     es, [pspEnvironment]
         xor     di, di
-        mov     cx, 255
+        mov     cx, environmentScanLimit
 .findEquals:                            ; a "=" whose seven bytes before it are "COMSPEC"
         mov     al, '='
         repne   scasb
         jne     .noInterpreter
-        cmp     di, 8
-        jb      .findEquals
+        cmp     di, comspecNameSize + 1
+        jb      .findEquals             ; too near the start for the name
         push    cx
         push    di
-        sub     di, 8
+        sub     di, comspecNameSize + 1
         mov     si, comspecName
         mov     cx, comspecNameSize
         repe    cmpsb
@@ -131,7 +133,7 @@ runDocumentCommand:
         pop     cx
         jne     .findEquals
         mov     [savedStack], ss
-        mov     [savedStack + 2], sp
+        mov     [savedStackPointer], sp
         mov     dx, di
         push    es
         pop     ds                      ; DS:DX = the interpreter's path
@@ -142,7 +144,7 @@ runDocumentCommand:
         int     dos
         cli
         mov     ss, [cs:savedStack]
-        mov     sp, [cs:savedStack + 2]
+        mov     sp, [cs:savedStackPointer]
         sti
 .noInterpreter:
         push    cs

@@ -202,12 +202,13 @@ askInStatusRow:
         jmp     editPromptField
 
 ; --- Label and text search --------------------------------------------------------------
+search_begin:
 
 ; findText: asks for the string on row 24 (field at column 15), then startTextSearch; Esc
 ; or an empty field search nothing.
 findText:
         mov     si, findPrompt
-        mov     dl, 15
+        mov     dl, findFieldColumn
         mov     bp, searchString
         call    askInStatusRow
         jc      redrawView
@@ -272,7 +273,7 @@ jumpToLabel:
         mov     [topLine], ax
         mov     cx, si                  ; just after the label character
         call    placeOfLine
-        sub     cx, 3
+        sub     cx, labelMarkerSize
         sub     cx, si
         mov     [columnOffset], cx
 .redraw:
@@ -415,13 +416,14 @@ foldToCapital:
         ret
 
 ; --- Go to line -------------------------------------------------------------------------
+go_to_line_begin:
 
 ; goToLine: asks for a line number on row 24 (field at column 19); a number from 0 to the
 ; number of lines becomes the top line (0 and 1 both the first), without clampTop;
 ; anything else leaves the view as it was. The column offset is kept.
 goToLine:
         mov     si, goToLinePrompt
-        mov     dl, 19
+        mov     dl, lineNumberFieldColumn
         mov     bp, lineNumberField
         call    askInStatusRow
         jc      .redraw
@@ -442,12 +444,13 @@ goToLine:
 .redraw:
         jmp     redrawView
 
+lineNumberCells equ 4
 ; readLineNumber: up to three spaces, then digits up to a space, an empty cell or the end of
 ; the four cells.
 ; In:  SI = cell 0.   Out: CF clear and AX = the number, or CF set: refused.
 ; Changes: AX, BX, CX, DX, SI.
 readLineNumber:
-        mov     cx, 4
+        mov     cx, lineNumberCells
 .leadingSpace:
         lodsb
         cmp     al, SPACE
@@ -464,7 +467,7 @@ readLineNumber:
 .digit:
         cbw
         xchg    ax, bx
-        mov     dx, 10
+        mov     dx, 10                  ; decimal
         mul     dx
         add     bx, ax
         dec     cx

@@ -10,7 +10,7 @@ setCursor:
         cmp     byte [directVideo], 0
         je      biosSetCursor
         push    ax
-        mov     al, 80
+        mov     al, screenColumns
         mul     dh
         add     al, dl
         adc     ah, 0
@@ -102,8 +102,8 @@ clearWindow:
         int     videoBios
         ret
 
-; scrollTextAreaUp / scrollTextAreaDown: the text area by one row; the row opened is blank
-; in textAttribute.   Changes: AX, BX, CX, DX.
+; scrollTextAreaUp / scrollTextAreaDown: the text area (rows 1 to 23) by one row, up (INT 10h
+; 06h) or down (07h); the row opened is blank in textAttribute.   Changes: AX, BX, CX, DX.
 scrollTextAreaUp:
         mov     ax, (biosScrollUpFn << 8) | 1
         jmp     scrollTextArea
@@ -112,7 +112,7 @@ scrollTextAreaDown:
 scrollTextArea:
         mov     bh, [textAttribute]
         mov     cx, firstTextRow << 8
-        mov     dx, (lastTextRow << 8) | 79
+        mov     dx, (lastTextRow << 8) | lastColumn
         int     videoBios
         ret
 

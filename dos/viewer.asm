@@ -17,9 +17,9 @@ startViewer:
         je      .accepted
         mov     word [videoSegment], colourSegment
         mov     word [crtStatusPort], colourStatusPort
-        cmp     al, 2
+        cmp     al, colourTextModes
         je      .accepted
-        cmp     al, 3
+        cmp     al, colourTextModes + 1
         je      .accepted
         mov     dx, videoModeMessage
         mov     ah, dosPrintFn
@@ -89,7 +89,7 @@ readKey:
         mov     ah, keyWaitFn
         int     keyboardBios
         mov     bl, al
-        and     bl, 0DFh                ; "s" as "S"
+        and     bl, ~letterCaseBit      ; "s" as "S"
         cmp     bl, 'S'
         jne     .lookUp
         xor     byte [directVideo], 1
@@ -121,7 +121,7 @@ readKey:
 ; program with exit code 0.
 exitViewer:
         mov     cx, statusRow << 8
-        mov     dx, (statusRow << 8) | 79
+        mov     dx, (statusRow << 8) | lastColumn
         mov     bh, exitStatusAttribute
         call    clearWindow
         mov     dx, lastTextRow << 8
@@ -136,6 +136,9 @@ endDrawing:
         mov     sp, mainLoopStack
         call    bx
         jmp     mainLoop
+
+; --- Drawing the view ------------------------------------------------------------------
+drawing_begin:
 
 ; goToTop: the top of the document, the leading colour code read again, a full redraw.
 ; Changes: AX, BX, CX, DX, SI, DI.
@@ -161,7 +164,7 @@ redrawView:
 ; clearTextArea: rows 1 to 23 blank in textAttribute, then drawHeaderLine.
 clearTextArea:
         mov     cx, firstTextRow << 8
-        mov     dx, (lastTextRow << 8) | 79
+        mov     dx, (lastTextRow << 8) | lastColumn
         mov     bh, [textAttribute]
         call    clearWindow
         ; falls into drawHeaderLine
@@ -176,11 +179,11 @@ drawHeaderLine:
 updateStatusLine:
         mov     ax, [topLine]
         mov     di, rowDigitsEnd
-        mov     cx, 4
+        mov     cx, rowDigitCount
         call    putDigits
         mov     ax, [columnOffset]
         mov     di, colDigitsEnd
-        mov     cl, 3
+        mov     cl, colDigitCount
         call    putDigits
         ; falls into drawStatusLine
 
@@ -202,7 +205,7 @@ drawFixedRow:
         lodsb
         call    writeCell
         inc     dl
-        cmp     dl, 80
+        cmp     dl, screenColumns
         jb      .cell
         ret
 
@@ -210,7 +213,7 @@ drawFixedRow:
 ; Changes: AX, BX, CX, DX, DI.
 putDigits:
         inc     ax
-        mov     bx, 10
+        mov     bx, 10                  ; decimal
 .digit:
         xor     dx, dx
         div     bx
@@ -324,7 +327,7 @@ navigation_begin:
 ; Out: AX.   Changes: flags.
 lastTopLine:
         mov     ax, [entryCount]
-        sub     ax, 24
+        sub     ax, lastTopGap
         jge     .done
         xor     ax, ax
 .done:
@@ -349,7 +352,7 @@ scrollViewDown:
         mov     ax, [entryCount]
         cmp     ax, pageLines
         jle     .done
-        sub     ax, 24
+        sub     ax, lastTopGap
         cmp     [topLine], ax
         jge     .done
         inc     word [topLine]
@@ -378,7 +381,10 @@ scrollViewUp:
 .done:
         ret
 
-; The key actions of navigation; each ends in a redraw, a status update or nothing.
+; The key actions of navigation: each ends in a redraw, a status update or nothing, and
+; changes AX, BX, CX, DX, SI, DI.
+
+; moveLeft: columnOffset 20 less, not below 0; a redraw even when nothing changed.
 moveLeft:
         mov     ax, [columnOffset]
         sub     ax, columnStep
@@ -388,6 +394,8 @@ moveLeft:
         mov     [columnOffset], ax
         jmp     redrawView
 
+; moveRight: columnOffset 20 more, not above 1020 (an offset above it, from a label jump,
+; comes back to 1020); a redraw even when nothing changed.
 moveRight:
         mov     ax, widestColumnOffset
         cmp     [columnOffset], ax
@@ -401,12 +409,14 @@ moveRight:
         mov     [columnOffset], ax
         jmp     redrawView
 
+; moveToEnd: the last screen of the document, column 0.
 moveToEnd:
         mov     word [columnOffset], 0
         mov     ax, [entryCount]
-        sub     ax, 24
+        sub     ax, lastTopGap
         jmp     setTopThenRedraw
 
+; pageUp: 23 lines back; at the top nothing happens, not even a redraw.
 pageUp:
         mov     ax, [topLine]
         or      ax, ax
@@ -416,18 +426,22 @@ pageUp:
 .done:
         ret
 
+; pageDown: 23 lines on; a redraw even when nothing changed.
 pageDown:
         mov     ax, [topLine]
         add     ax, pageLines
+; setTopThenRedraw: In: AX = the new topLine, brought into the document by clampTop.
 setTopThenRedraw:
         mov     [topLine], ax
         call    clampTop
         jmp     redrawView
 
+; lineDown: scrollViewDown, then the status row, also when the view did not move.
 lineDown:
         call    scrollViewDown
         jmp     updateStatusLine
 
+; lineUp: at the top nothing; otherwise scrollViewUp and the status row.
 lineUp:
         cmp     word [topLine], 0
         je      .done
@@ -441,7 +455,9 @@ auto_scroll_begin:
 
 ; autoScrollForward / autoScrollBackward: one line at a time every P ticks (P = 8 at the
 ; start); Insert halves P, Delete doubles it, Space pauses, any other key stops the run and
-; is left for the main loop. A request a drawn line leaves may end the run.
+; is left for the main loop. A request a drawn line leaves may end the run. Each round of
+; the block wait and of the pause calls INT 28h, the DOS idle call. Ends with the status row.
+; Changes: AX, BX, CX, DX, SI, DI.
 autoScrollForward:
         mov     al, 0
         jmp     autoScroll

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "image/legacy_layout.h"
 
@@ -52,13 +53,18 @@ ViewerSymbols readViewerSymbols(const std::string& mapPath) {
     std::ifstream map(mapPath);
     std::string line;
     while (std::getline(map, line)) {
+        // Labels of a section: "Real Virtual Name"; places of the absolute run-time data and
+        // constants: "Value Name".
         std::istringstream fields(line);
-        std::string real;
-        std::string virtualPlace;
-        std::string name;
-        if (!(fields >> real >> virtualPlace >> name)) {
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) {
+            words.push_back(word);
+        }
+        if (words.size() != 2 && words.size() != 3) {
             continue;
         }
+        const std::string& virtualPlace = words[words.size() - 2];
+        const std::string& name = words.back();
         char* end = nullptr;
         const unsigned long value = std::strtoul(virtualPlace.c_str(), &end, 16);
         if (end == virtualPlace.c_str() || *end != '\0' || value > 0xFFFF) {

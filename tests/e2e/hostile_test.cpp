@@ -122,6 +122,15 @@ TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
         terminal.send("t");
         ASSERT_TRUE(terminal.waitForText(5, "ENTER:"));
         terminal.send(name + "\r");
+        // A write that fails says so on the status row until a key.
+        const std::string failed = "could not be written";
+        ASSERT_TRUE(terminal.waitFor([&] {
+            return terminal.row(24).find(failed) != std::string::npos ||
+                   terminal.row(1).find("alpha") != std::string::npos;
+        })) << name;
+        if (terminal.row(24).find(failed) != std::string::npos) {
+            terminal.send(" ");
+        }
         EXPECT_TRUE(terminal.waitForText(1, "alpha")) << name;  // the view is back
         EXPECT_NE(terminal.row(24).find("Row=0001,Col=001"), std::string::npos) << name;
         terminal.send("\x1B");

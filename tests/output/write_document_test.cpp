@@ -54,18 +54,28 @@ TEST(WriteDocument, WritesTheStoredTextByteForByteAndRedrawsTheView) {
 }
 
 TEST(WriteDocument, WritesNothingOnEscAnEmptyNameOrAFailedCreateAndOpen) {
-    SKIP_ON_DOS_VIEWER(
-        "the 8086 viewer already reports a failed write and waits for a key; the C++ viewer "
-        "does so once the write-failure message is merged");
     Scenario s(documentText);
     s.machine.setFile("locked", {{'o', 'l', 'd'}, false, false});
     s.run({keys::character('t'), keys::character('a'), keys::esc()});
     EXPECT_TRUE(s.machine.files().size() == 1);
     s.resume(writeTo(""));
+    EXPECT_EQ(s.row(1), padded("first line"));  // an empty name is no failure: no message
     s.resume(writeTo("locked"));
     EXPECT_EQ(contentOf(s, "locked"), "old");
     EXPECT_EQ(s.machine.files().size(), 1u);
+    EXPECT_EQ(s.row(24),
+              padded("The document could not be written there. Press any key to go on."));
+}
+
+TEST(WriteDocument, TheKeyAfterAFailureOnlyEndsTheMessage) {
+    Scenario s(documentText);
+    s.machine.setFile("locked", {{'o', 'l', 'd'}, false, false});
+    auto script = writeTo("locked");
+    script.push_back(keys::character('t'));
+    s.run(script);
     EXPECT_EQ(s.row(1), padded("first line"));
+    EXPECT_EQ(s.row(24).substr(0, 8), "Esc=Quit");
+    EXPECT_EQ(s.machine.keysLeft(), 0u);
 }
 
 // A name that can be opened but not created gets the text over its beginning, uncut.

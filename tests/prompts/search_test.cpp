@@ -114,6 +114,22 @@ TEST(Search, AFullFieldOrAnEmptyOneIsNotSearched) {
     EXPECT_EQ(s.state().view.topLine, 0);
 }
 
+// The same through the embedded search command, so that it runs on either viewer: its text
+// is folded a to z only, and a text that fills the field is not searched.
+TEST(Search, TheEmbeddedSearchFoldsOnlyAToZAndSkipsAFullField) {
+    Scenario s(documentWith(60, {{0, "~/{caf\x90}"}, {5, "caf\x82"}, {8, "CAF\x90"}}));
+    s.run();
+    EXPECT_EQ(s.state().view.topLine, 8);
+    EXPECT_EQ(s.state().searchLength, 4);
+
+    Scenario full(documentWith(60, {{0, "~/{" + std::string(63, 'a') + "}"}, {5, "aaa"}}));
+    full.run();
+    EXPECT_EQ(full.state().view.topLine, 1);  // advanced, not searched
+    EXPECT_EQ(full.state().searchLength, 0);
+    full.resume({keys::character('f'), keys::end(), keys::enter()});
+    EXPECT_EQ(full.state().view.topLine, 1);  // an emptied field is not searched either
+}
+
 TEST(LabelJump, FunctionKeysJumpToTheNextMarkerOfTheirLabel) {
     Scenario s = viewedAt(
         documentWith(
