@@ -146,6 +146,7 @@ runDocumentCommand:
         mov     ss, [cs:savedStack]
         mov     sp, [cs:savedStackPointer]
         sti
+        cld                             ; string moves go forward, whatever the child left
 .noInterpreter:
         push    cs
         pop     ds
