@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int dosboxSeconds = 60;
+constexpr int dosboxSeconds = 30;  // a run takes under a second
 
 std::vector<std::uint8_t> contentsOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
