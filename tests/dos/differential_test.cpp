@@ -85,6 +85,12 @@ std::optional<std::string> firstDifference(const RandomCase& c, Tally& tally) {
     platform::EmulatedMachine cppMachine(c.videoMode);
     platform::EmulatedMachine dosMachine(c.videoMode);
     cppMachine.setCallBudgetAfterScript(2'000'000);
+    for (platform::EmulatedMachine* machine : {&cppMachine, &dosMachine}) {
+        machine->setFile("LOCKED", {{'o', 'l', 'd'}, false, false});
+        if (c.commandsRefused) {
+            machine->refuseCommands();
+        }
+    }
     viewer::Viewer cpp(cppMachine, document);
     DosViewer dos(dosMachine, document);
     for (std::size_t chunk = 0; chunk < c.chunks.size(); ++chunk) {
@@ -119,7 +125,7 @@ std::optional<std::string> firstDifference(const RandomCase& c, Tally& tally) {
     tally.keysRead += keys - dosMachine.keysLeft();
     tally.ended += dosMachine.exitCode() ? 1 : 0;
     tally.commands += dosMachine.commandsRun().size();
-    tally.writes += dosMachine.files().size();
+    tally.writes += dosMachine.files().size() - 1;  // LOCKED is there from the start
     tally.directStores += dos.machine().counters().videoStores;
     tally.instructions += dos.machine().counters().instructions;
     return std::nullopt;

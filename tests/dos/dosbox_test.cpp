@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int dosboxSeconds = 60;
+constexpr int dosboxSeconds = 30;  // a run takes under a second
 
 std::vector<std::uint8_t> contentsOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -60,9 +60,12 @@ struct TempFolder {
     fs::path path;
 };
 
-std::string configFor(const fs::path& drive) {
+// machine: svga_s3 starts in mode 3, hercules in mode 7.
+std::string configFor(const fs::path& drive, const std::string& machine) {
     return "[sdl]\nfullscreen=false\noutput=surface\n"
-           "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+           "[dosbox]\nmachine=" +
+           machine +
+           "\nmemsize=16\n"
            "[cpu]\ncore=auto\ncycles=max\n"
            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
            "[autoexec]\nmount c \"" +
@@ -87,7 +90,8 @@ struct SmokeRun {
 };
 
 // Packs the text with selfdoc pack --dos and runs it in DOSBox with the keys.
-SmokeRun smokeRun(const std::string& text, const std::vector<platform::Key>& keys) {
+SmokeRun smokeRun(const std::string& text, const std::vector<platform::Key>& keys,
+                  const std::string& machine) {
     TempFolder folder;
     std::ofstream(folder.path / "smoke.txt") << text;
     const ProgramRun pack = runProgram({SELFDOC_BINARY, "pack", "--dos", "--title", "Smoke run",
@@ -103,7 +107,7 @@ SmokeRun smokeRun(const std::string& text, const std::vector<platform::Key>& key
     }
     writeFile(folder.path / "KEYS.BIN", keyFile);
     fs::copy_file(SELFDOC_DOS_LAUNCHER, folder.path / "LAUNCH.COM");
-    std::ofstream(folder.path / "dosbox.conf") << configFor(folder.path);
+    std::ofstream(folder.path / "dosbox.conf") << configFor(folder.path, machine);
     const ProgramRun run = runProgram(
         {"env", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "timeout",
          std::to_string(dosboxSeconds), "dosbox", "-conf", (folder.path / "dosbox.conf").string()},
@@ -118,7 +122,7 @@ SmokeRun smokeRun(const std::string& text, const std::vector<platform::Key>& key
     return {true, {}, contentsOf(folder.path / "SCREEN.BIN"), contentsOf(folder.path / "OUT.TXT")};
 }
 
-TEST(DosBox, TheSmokeRunShowsTheViewersScreenAndWritesTheDocumentOnBothPaths) {
+TEST(DosBox, TheSmokeRunShowsTheViewersScreenAndWritesTheDocumentOnBothPathsAndSegments) {
     const std::string text = numberedLines(60);
     const image::DocumentImage document = documentOf(text, "Smoke run");
     const std::vector<std::uint8_t> packed = image::writeLegacyImage(document);
@@ -130,7 +134,13 @@ TEST(DosBox, TheSmokeRunShowsTheViewersScreenAndWritesTheDocumentOnBothPaths) {
         GTEST_SKIP() << "dosbox is not installed and scripts/setup.sh could not install it "
                         "(no root or no network?)";
     }
-    for (const bool direct : {false, true}) {
+    const struct {
+        const char* machine;
+        std::uint8_t mode;
+        bool direct;
+    } runs[] = {{"svga_s3", 3, false}, {"svga_s3", 3, true}, {"hercules", 7, true}};
+    for (const auto& [machine, mode, direct] : runs) {
+        SCOPED_TRACE(std::string(machine) + (direct ? ", direct video" : ", BIOS"));
         std::vector<platform::Key> keys;
         if (direct) {
             keys.push_back(keys::character('s'));  // the rest is drawn into video memory
@@ -142,19 +152,19 @@ TEST(DosBox, TheSmokeRunShowsTheViewersScreenAndWritesTheDocumentOnBothPaths) {
         }
         keys.push_back(keys::enter());
         keys.push_back(keys::esc());
-        const SmokeRun run = smokeRun(text, keys);
+        const SmokeRun run = smokeRun(text, keys, machine);
         ASSERT_TRUE(run.ran) << run.failure;
         ASSERT_EQ(run.screen.size(), 4000U) << "the launcher saved no screen: did DOC.EXE run?";
 
-        Scenario expected(document);
+        Scenario expected(document, mode);
         expected.run(keys);
         const platform::CellScreen dosbox = screenOf(run.screen);
         for (int row = 0; row < platform::screenRows; ++row) {
-            EXPECT_EQ(rowText(dosbox, row), expected.row(row)) << "row " << row << " " << direct;
+            EXPECT_EQ(rowText(dosbox, row), expected.row(row)) << "row " << row;
             EXPECT_EQ(rowAttributes(dosbox, row), expected.attributes(row)) << "row " << row;
         }
-        EXPECT_EQ(rowText(dosbox, 1), padded("line 24")) << direct;
-        EXPECT_EQ(run.written, document.text) << direct;
+        EXPECT_EQ(rowText(dosbox, 1), padded("line 24"));
+        EXPECT_EQ(run.written, document.text);
     }
 }
 

@@ -195,7 +195,8 @@ std::vector<platform::Key> randomAction(Random& random, const std::string& text)
         return prompted('n', fieldInput(random, std::to_string(below(random, 120))));
     }
     if (roll < 18) {
-        return prompted('t', fieldInput(random, chance(random, 60) ? "OUT.TXT" : ""));
+        const std::vector<std::string> names{"OUT.TXT", "OUT.TXT", "LOCKED", ""};
+        return prompted('t', fieldInput(random, pick(random, names)));
     }
     if (roll < 18) {
         return {keys::esc()};
@@ -212,6 +213,7 @@ RandomCase randomCase(Random& random) {
         c.text += (chance(random, 70) ? line(random) : word(random)) + "\n";
     }
     c.videoMode = pick(random, std::vector<std::uint8_t>{3, 3, 7, 2});
+    c.commandsRefused = chance(random, 15);
     std::uint32_t tick = 0;
     const int chunks = 1 + below(random, 6);
     for (int chunk = 0; chunk < chunks; ++chunk) {
@@ -229,7 +231,8 @@ RandomCase randomCase(Random& random) {
 }
 
 std::string describe(const RandomCase& c) {
-    std::string out = "mode " + std::to_string(c.videoMode) + ", document:\n";
+    std::string out = "mode " + std::to_string(c.videoMode) +
+                      (c.commandsRefused ? ", commands refused" : "") + ", document:\n";
     for (const char byte : c.text) {
         const auto value = static_cast<unsigned char>(byte);
         if (byte == '\n') {

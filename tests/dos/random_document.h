@@ -11,9 +11,12 @@
 
 namespace selfdoc::testing::dos {
 
+// The machines of a case hold a file LOCKED that can be neither created nor opened, so that
+// writing to it fails; the write prompt sometimes names it.
 struct RandomCase {
     std::string text;  // "\n" line ends
     std::uint8_t videoMode = 3;
+    bool commandsRefused = false;  // the machine cannot start commands
     // The script in chunks: the viewers are compared after each.
     std::vector<std::vector<platform::ScriptedKey>> chunks;
 };
