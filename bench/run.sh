@@ -34,3 +34,8 @@ printf 'selfdoc program:        %9d bytes\n' "$(stat -c %s build-bench/selfdoc)"
 printf 'empty packed document:  %9d bytes (text 0 bytes)\n' "$(stat -c %s "$work/empty")"
 printf 'packed tour:            %9d bytes (text %d bytes)\n' "$(stat -c %s "$work/tour")" \
     "$(build-bench/selfdoc info "$work/tour" | sed -n 's/^text: \([0-9]*\).*/\1/p')"
+build-bench/selfdoc pack --dos "$work/empty.txt" -o "$work/EMPTY.EXE"
+build-bench/selfdoc pack --dos examples/tour.txt -o "$work/TOUR.EXE"
+printf 'empty DOS document:     %9d bytes (the fixed part before the text, and one table entry)\n' \
+    "$(stat -c %s "$work/EMPTY.EXE")"
+printf 'DOS tour:               %9d bytes\n' "$(stat -c %s "$work/TOUR.EXE")"
