@@ -40,6 +40,10 @@ std::string word(Random& random) {
 
 std::string braced(Random& random) {
     std::string text = "{" + (chance(random, 20) ? std::string() : word(random));
+    if (chance(random, 4)) {
+        // Around the longest command text a tail can carry (123 bytes) and the field's 63.
+        text += std::string(static_cast<std::size_t>(58 + below(random, 70)), 'c');
+    }
     if (chance(random, 30)) {
         text += " ~1F" + word(random);
     }
@@ -212,7 +216,7 @@ RandomCase randomCase(Random& random) {
     for (int i = 0; i < lines; ++i) {
         c.text += (chance(random, 70) ? line(random) : word(random)) + "\n";
     }
-    c.videoMode = pick(random, std::vector<std::uint8_t>{3, 3, 7, 2});
+    c.videoMode = pick(random, std::vector<std::uint8_t>{3, 3, 3, 7, 7, 2, 1});
     c.commandsRefused = chance(random, 15);
     std::uint32_t tick = 0;
     const int chunks = 1 + below(random, 6);
