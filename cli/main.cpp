@@ -101,10 +101,18 @@ int runCommandLine(int argc, char** argv) {
     packCommand->add_option("--encoding", encoding, "How the text is encoded")
         ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
     packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");
-    packCommand->add_flag("--html", request.html,
-                          "Write one self-contained web page (default OUTPUT: INPUT.html)");
+    CLI::Option* htmlFlag =
+        packCommand->add_flag("--html", request.html,
+                              "Write one self-contained web page (default OUTPUT: INPUT.html)");
     packCommand->add_flag("--force", request.force,
                           "Replace an existing OUTPUT that is not a packed document");
+    std::string notice;
+    CLI::Option* dosFlag = packCommand->add_flag(
+        "--dos", request.dos,
+        "Write a DOS executable with the 8086 viewer (default: INPUT as .EXE)");
+    packCommand->add_option("--notice", notice, "The DOS banner's rights notice, up to five lines")
+        ->needs(dosFlag);
+    htmlFlag->excludes(dosFlag);
 
     std::string unpackPath;
     std::string unpackOutput;
@@ -141,6 +149,9 @@ int runCommandLine(int argc, char** argv) {
         request.encoding = encodingNamed(encoding);
         if (packCommand->count("--title") > 0) {
             request.title = title;
+        }
+        if (packCommand->count("--notice") > 0) {
+            request.notice = notice;
         }
         return cli::pack(request, platform::ownProgramPath);
     }

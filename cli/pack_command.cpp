@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/document_loader.h"
+#include "cli/dos_pack.h"
 #include "cli/html_page.h"
 #include "cli/web_template.h"
 #include "image/packed_executable.h"
@@ -59,7 +60,7 @@ const char* formName(DocumentForm form) {
         case DocumentForm::WebPage:
             return "web page";
         case DocumentForm::LegacyPacked:
-            return "packed DOS file (legacy layout)";
+            return "DOS executable (MZ, 8086 viewer layout)";
         case DocumentForm::Text:
             break;
     }
@@ -79,17 +80,11 @@ std::optional<LoadedDocument> packedDocument(const std::string& input) {
     return loaded;
 }
 
-bool isEarlierPage(const std::string& path) {
-    std::string error;
-    const auto bytes = readInputFile(path, error);
-    return bytes && isHtmlPage({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
-}
-
 // An earlier packed document may be replaced; any other file only when asked to.
-std::optional<std::string> replacementRefusal(const std::string& output, bool force, bool html) {
+std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
     if (force || !std::filesystem::is_regular_file(output, code) ||
-        (html ? isEarlierPage(output) : loadSelfDisplaying(output, output).has_value())) {
+        loadDocument(output, {}).form != DocumentForm::Text) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";
@@ -115,8 +110,9 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (!source) {
         return fail(fileError, error);
     }
-    const std::string output =
-        request.output.empty() ? defaultOutput(request.input, request.html) : request.output;
+    const std::string output = !request.output.empty() ? request.output
+                               : request.dos           ? defaultDosOutput(request.input)
+                                                       : defaultOutput(request.input, request.html);
     if (output.empty()) {
         return fail(usageError,
                     request.input + ": has no extension to drop; name the output with -o");
@@ -124,7 +120,7 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (sameFile(output, request.input)) {
         return fail(usageError, output + ": is the input itself; name another output with -o");
     }
-    if (const auto refusal = replacementRefusal(output, request.force, request.html)) {
+    if (const auto refusal = replacementRefusal(output, request.force)) {
         return fail(usageError, *refusal);
     }
     image::ImportOptions options{request.encoding, request.keepTabs, image::Unmappable::Refuse};
@@ -140,6 +136,9 @@ int pack(const PackRequest& request, const std::string& programPath) {
     const image::ImageResult built = image::buildImage(text.text, *title);
     if (!built.image) {
         return fail(fileError, request.input + ": " + built.refusal);
+    }
+    if (request.dos) {
+        return packForDos(*built.image, request.notice, output);
     }
     if (request.html) {
         return writePage(*built.image, output);
@@ -190,6 +189,9 @@ int info(const std::string& input) {
               << "lines: " << loaded.image->lineCount() << "\n"
               << "text: " << loaded.image->textLength() << " bytes\n"
               << "form: " << formName(loaded.form) << "\n";
+    if (loaded.form == DocumentForm::LegacyPacked) {
+        std::cout << "viewer: " << dosViewerName(input) << "\n";
+    }
     return 0;
 }
 

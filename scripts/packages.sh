@@ -21,7 +21,11 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing selfdoc needs: the web viewer is built with emscripten (its
-# tests run under node, with googletest from source), the web page is tested in Chromium.
-build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev
+# What building and testing selfdoc needs.
+# nasm assembles the DOS viewer that selfdoc embeds; the tests run it on Unicorn. The web
+# viewer is built with emscripten (its tests run under node, with googletest from source),
+# and the web page is tested in Chromium.
+build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev nasm libunicorn-dev
                 emscripten nodejs googletest chromium fonts-dejavu-core)
+# The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
+dos_packages=(nasm libunicorn-dev dosbox)

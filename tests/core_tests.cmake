@@ -1,6 +1,6 @@
-# The unit and scenario tests of the viewer core: they run natively and, built with
-# emscripten, under node as WebAssembly (a 32-bit size_t), so they need nothing but the core.
-set(selfdoc_core_test_sources
+# The tests of the viewer core: they run natively and, built with emscripten, under node as
+# WebAssembly (a 32-bit size_t), so they need nothing but the core and the emulated machine.
+set(selfdoc_unit_test_sources
     platform/cp437_test.cpp
     platform/cell_screen_test.cpp
     platform/pc_keyboard_test.cpp
@@ -8,6 +8,10 @@ set(selfdoc_core_test_sources
     image/legacy_layout_test.cpp
     image/packed_executable_test.cpp
     image/text_import_test.cpp
+    examples/tour_test.cpp
+)
+# The scenario tables, which also run on the DOS viewer natively.
+set(selfdoc_scenario_test_sources
     markup/draw_line_test.cpp
     markup/plain_text_test.cpp
     markup/embedded_command_test.cpp
@@ -22,5 +26,4 @@ set(selfdoc_core_test_sources
     prompts/go_to_line_test.cpp
     output/write_document_test.cpp
     output/run_command_test.cpp
-    examples/tour_test.cpp
 )
