@@ -77,6 +77,7 @@ struct Tally {
     std::uint64_t writes = 0;
     std::uint64_t directStores = 0;
     std::uint64_t instructions = 0;
+    std::uint16_t lowestStack = 0xFFFF;
 };
 
 // The first point at which the viewers differ, or nothing.
@@ -128,6 +129,7 @@ std::optional<std::string> firstDifference(const RandomCase& c, Tally& tally) {
     tally.writes += dosMachine.files().size() - 1;  // LOCKED is there from the start
     tally.directStores += dos.machine().counters().videoStores;
     tally.instructions += dos.machine().counters().instructions;
+    tally.lowestStack = std::min(tally.lowestStack, dos.machine().counters().lowestStack);
     return std::nullopt;
 }
 
@@ -158,7 +160,8 @@ TEST(Differential, RandomDocumentsAndKeysGiveTheSameScreensOnBothViewers) {
     std::cout << "keys read " << tally.keysRead << ", runs ended " << tally.ended
               << ", commands run " << tally.commands << ", files written " << tally.writes
               << ", direct stores " << tally.directStores << ", 8086 instructions "
-              << tally.instructions << std::endl;
+              << tally.instructions << ", lowest stack pointer " << std::hex << tally.lowestStack
+              << "h" << std::dec << std::endl;
 }
 
 }  // namespace

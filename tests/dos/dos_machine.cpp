@@ -256,6 +256,9 @@ void DosMachine::onCode(std::uint64_t address) {
         checkInstruction(address);
     }
     const std::uint16_t ip = reg(UC_X86_REG_IP);
+    if (reg(UC_X86_REG_SS) == options_.pspSegment) {
+        counters_.lowestStack = std::min(counters_.lowestStack, reg(UC_X86_REG_SP));
+    }
     if (reg(UC_X86_REG_CS) == options_.pspSegment) {
         if (stopAt_ && *stopAt_ == ip && counters_.instructions > runStartInstructions_ + 1) {
             stoppedAtMark_ = true;
