@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "dos/dos_viewer.h"
 #include "dos/random_document.h"
+#include "image/build_image.h"
 #include "image/legacy_layout.h"
+#include "image/text_import.h"
 #include "support/scenario.h"
 #include "viewer/viewer.h"
 
@@ -77,11 +80,12 @@ struct Tally {
     std::uint64_t writes = 0;
     std::uint64_t directStores = 0;
     std::uint64_t instructions = 0;
+    std::uint16_t lowestStack = 0xFFFF;
 };
 
-// The first point at which the viewers differ, or nothing.
-std::optional<std::string> firstDifference(const RandomCase& c, Tally& tally) {
-    const image::DocumentImage document = documentOf(c.text);
+// The first point at which the viewers differ on the document, or nothing.
+std::optional<std::string> firstDifference(const image::DocumentImage& document,
+                                           const RandomCase& c, Tally& tally) {
     platform::EmulatedMachine cppMachine(c.videoMode);
     platform::EmulatedMachine dosMachine(c.videoMode);
     cppMachine.setCallBudgetAfterScript(2'000'000);
@@ -128,6 +132,7 @@ std::optional<std::string> firstDifference(const RandomCase& c, Tally& tally) {
     tally.writes += dosMachine.files().size() - 1;  // LOCKED is there from the start
     tally.directStores += dos.machine().counters().videoStores;
     tally.instructions += dos.machine().counters().instructions;
+    tally.lowestStack = std::min(tally.lowestStack, dos.machine().counters().lowestStack);
     return std::nullopt;
 }
 
@@ -151,14 +156,41 @@ TEST(Differential, RandomDocumentsAndKeysGiveTheSameScreensOnBothViewers) {
     Tally tally;
     for (std::uint64_t i = 0; i < cases; ++i) {
         const RandomCase c = randomCase(random);
-        const std::optional<std::string> difference = firstDifference(c, tally);
+        const std::optional<std::string> difference = firstDifference(documentOf(c.text), c, tally);
         ASSERT_FALSE(difference) << "seed " << seed << ", case " << i << "\n"
                                  << describe(c) << *difference;
     }
     std::cout << "keys read " << tally.keysRead << ", runs ended " << tally.ended
               << ", commands run " << tally.commands << ", files written " << tally.writes
               << ", direct stores " << tally.directStores << ", 8086 instructions "
-              << tally.instructions << std::endl;
+              << tally.instructions << ", lowest stack pointer " << std::hex << tally.lowestStack
+              << "h" << std::dec << std::endl;
+}
+
+// The tour uses every kind of code in earnest: random keys over it, on both viewers.
+TEST(Differential, TheTourGivesTheSameScreensOnBothViewers) {
+    if (!buildHasDosViewer()) {
+        GTEST_SKIP() << "this build packs no 8086 viewer into the DOS file";
+    }
+    std::ifstream in(SELFDOC_SOURCE_DIR "/examples/tour.txt", std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    const image::ImportResult imported = image::importText(file, {});
+    ASSERT_TRUE(imported.refusal.empty()) << imported.refusal;
+    const std::string title = "Tour";
+    image::ImageResult built = image::buildImage(
+        imported.text, {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
+    ASSERT_TRUE(built.image) << built.refusal;
+    const std::uint64_t seed = fromEnvironment("SELFDOC_DIFFERENTIAL_SEED", std::random_device{}());
+    std::cout << "tour seed " << seed << " (SELFDOC_DIFFERENTIAL_SEED)" << std::endl;
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    Tally tally;
+    for (int i = 0; i < 40; ++i) {
+        RandomCase c = randomCase(random);
+        c.text = "(the tour)";
+        const std::optional<std::string> difference = firstDifference(*built.image, c, tally);
+        ASSERT_FALSE(difference) << "seed " << seed << ", tour case " << i << "\n"
+                                 << describe(c) << *difference;
+    }
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ struct Hooks {
     static void portWrite(uc_engine*, std::uint32_t port, int, std::uint32_t, void* self) {
         static_cast<DosMachine*>(self)->stopWith(Stop::Fault, "a write to port " + hex(port));
     }
+    static void strayWrite(uc_engine*, uc_mem_type, std::uint64_t address, int, std::int64_t,
+                           void* self) {
+        static_cast<DosMachine*>(self)->stopWith(
+            Stop::Fault, "a write outside the program's memory, at " + hex(unsigned(address), 5));
+    }
     static bool unmapped(uc_engine*, uc_mem_type, std::uint64_t address, int, std::int64_t,
                          void* self) {
         static_cast<DosMachine*>(self)->stopWith(
@@ -115,6 +120,16 @@ void DosMachine::hookEverything() {
     check(uc_hook_add(cpu_, &handle, UC_HOOK_MEM_UNMAPPED,
                       reinterpret_cast<void*>(&Hooks::unmapped), this, 1, 0),
           "hooking unmapped memory");
+    // A program owns its 64 KB segment and the video memory; a store anywhere else (the
+    // interrupt table, the BIOS data, DOS, its environment, free memory) is a fault.
+    const std::uint32_t own = linear(options_.pspSegment, 0);
+    const std::pair<std::uint32_t, std::uint32_t> foreign[] = {
+        {0, own - 1}, {own + 0x10000, videoMemoryStart - 1}, {videoMemoryEnd + 1, memorySize - 1}};
+    for (const auto& [first, last] : foreign) {
+        check(uc_hook_add(cpu_, &handle, UC_HOOK_MEM_WRITE,
+                          reinterpret_cast<void*>(&Hooks::strayWrite), this, first, last),
+              "hooking stray writes");
+    }
 }
 
 // As DOS loads an MZ file: the load module behind a 256-byte prefix, relocated, with the
@@ -241,6 +256,9 @@ void DosMachine::onCode(std::uint64_t address) {
         checkInstruction(address);
     }
     const std::uint16_t ip = reg(UC_X86_REG_IP);
+    if (reg(UC_X86_REG_SS) == options_.pspSegment) {
+        counters_.lowestStack = std::min(counters_.lowestStack, reg(UC_X86_REG_SP));
+    }
     if (reg(UC_X86_REG_CS) == options_.pspSegment) {
         if (stopAt_ && *stopAt_ == ip && counters_.instructions > runStartInstructions_ + 1) {
             stoppedAtMark_ = true;

@@ -37,6 +37,7 @@ struct CpuCounters {
     std::uint64_t dosCalls = 0;   // INT 20h, 21h, 28h
     std::uint64_t videoStores = 0;
     std::uint64_t portReads = 0;
+    std::uint16_t lowestStack = 0xFFFF;  // the lowest SP seen in the program's own stack segment
     std::map<std::string, std::uint64_t> callsByService;  // "10/09", "21/40", ...
 };
 

@@ -121,12 +121,22 @@ TEST(DosMachine, ALoopThatNeverWaitsSpendsTheBudget) {
     EXPECT_NE(run.dos.problem().find("10000 instructions"), std::string::npos) << run.dos.problem();
 }
 
-TEST(DosMachine, ServicesItDoesNotKnowAndNewerOpcodesAreFaults) {
+TEST(DosMachine, UnknownServicesStrayWritesAndNewerOpcodesAreFaults) {
     ProbeRun run;
     const std::uint8_t diskCall[] = {0xB4, 0x02, 0xCD, 0x13};  // INT 13h: no disk here
     run.dos.setBytes(0x0100, diskCall);
     EXPECT_EQ(run.dos.run(), Stop::Fault);
     EXPECT_NE(run.dos.problem().find("interrupt 13H"), std::string::npos) << run.dos.problem();
+
+    ProbeRun stray;
+    // mov ax,0; mov es,ax; mov byte [es:0400h],1; int 20h: a store into the BIOS data area
+    const std::uint8_t biosDataStore[] = {0xB8, 0x00, 0x00, 0x8E, 0xC0, 0x26, 0xC6,
+                                          0x06, 0x00, 0x04, 0x01, 0xCD, 0x20};
+    stray.dos.setBytes(0x0100, biosDataStore);
+    EXPECT_EQ(stray.dos.run(), Stop::Fault);
+    EXPECT_NE(stray.dos.problem().find("outside the program's memory, at 00400H"),
+              std::string::npos)
+        << stray.dos.problem();
 
     ProbeRun newer;
     const std::uint8_t pushImmediate[] = {0x6A, 0x00, 0xCD, 0x20};  // push 0 (80186), int 20h

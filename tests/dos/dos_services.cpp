@@ -249,7 +249,7 @@ void DosMachine::serveExec() {
               UC_X86_REG_BP, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
             setReg(id, 0x5A5A);
         }
-        setReg(UC_X86_REG_SP, 0x0F00);
+        setReg(UC_X86_REG_SP, 0xFFF0);  // high, so that a push on it lands outside the program
     }
     setReg(UC_X86_REG_AX, started ? 0 : 0x02);  // file not found
     setCarry(!started);

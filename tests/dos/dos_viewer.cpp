@@ -79,6 +79,8 @@ ViewerSymbols readViewerSymbols(const std::string& mapPath) {
             symbols.readerCanAct = place;
         } else if (name == "insertMode") {
             symbols.insertMode = place;
+        } else if (name == "runTimeDataEnd") {
+            symbols.runTimeDataEnd = place;
         }
     }
     return symbols;
@@ -103,6 +105,11 @@ void DosViewer::runChecked(const char* what) {
     if (stop == Stop::BudgetSpent || stop == Stop::Fault) {
         throw std::runtime_error(std::string("the DOS viewer, ") + what + ": " + nameOf(stop) +
                                  ": " + dos_->problem());
+    }
+    const std::uint16_t lowestStack = dos_->counters().lowestStack;
+    if (symbols_.runTimeDataEnd && lowestStack < *symbols_.runTimeDataEnd) {
+        throw std::runtime_error("the DOS viewer's stack ran down to " +
+                                 std::to_string(lowestStack) + ", into its run-time data");
     }
     if (!dos_->newerInstructions().empty()) {
         throw std::runtime_error("the DOS viewer ran an instruction the 8086 lacks: " +

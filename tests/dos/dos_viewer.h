@@ -20,6 +20,7 @@ struct ViewerSymbols {
     std::optional<std::uint16_t> redrawView;
     std::optional<std::uint16_t> readerCanAct;
     std::optional<std::uint16_t> insertMode;
+    std::optional<std::uint16_t> runTimeDataEnd;  // the stack must stay above it
 };
 
 // Reads the "Real Virtual Name" lines of a NASM map file; an unreadable file gives no symbols.
