@@ -101,9 +101,8 @@ int runCommandLine(int argc, char** argv) {
     packCommand->add_option("--encoding", encoding, "How the text is encoded")
         ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
     packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");
-    CLI::Option* htmlFlag =
-        packCommand->add_flag("--html", request.html,
-                              "Write one self-contained web page (default OUTPUT: INPUT.html)");
+    CLI::Option* htmlFlag = packCommand->add_flag(
+        "--html", request.html, "Write one self-contained web page (default OUTPUT: INPUT.html)");
     packCommand->add_flag("--force", request.force,
                           "Replace an existing OUTPUT that is not a packed document");
     std::string notice;
