@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
@@ -33,6 +34,7 @@ platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
 int view(const std::string& path, bool allowCommands) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
+    options.transliterate = true;  // as pack --transliterate would store it
     const cli::LoadedDocument loaded = cli::loadDocument(path, options);
     if (!loaded.image) {
         return failWith(loaded.error);
@@ -72,6 +74,31 @@ int runCommandLine(int argc, char** argv) {
     packCommand->add_option("--encoding", encoding, "How the text is encoded")
         ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
     packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");
+    packCommand->add_flag("--transliterate", request.transliterate,
+                          "Replace characters code page 437 lacks by their nearest forms");
+    packCommand->add_flag("--slides", request.slides,
+                          "A form feed on a line of its own ends a page of whole screens");
+    packCommand->add_flag("--strict", request.strict, "Refuse to pack when a check warns");
+
+    cli::CheckRequest checkRequest;
+    std::string checkEncoding = "auto";
+    std::string checkFormat = "text";
+    CLI::App* checkCommand =
+        app.add_subcommand("check", "Tell what a document's markup will really do");
+    checkCommand->add_option("FILE", checkRequest.files, "Text files or packed documents")
+        ->required();
+    checkCommand->add_flag("--strict", checkRequest.strict, "Exit 2 when a check warns");
+    checkCommand->add_option("--format", checkFormat, "How to write the findings")
+        ->check(CLI::IsMember({"text", "json"}));
+    checkCommand->add_flag("--labels", checkRequest.labels,
+                           "List every label marker in the order F1 to F10 reach them");
+    checkCommand->add_flag("--transliterate", checkRequest.options.transliterate,
+                           "Check the text as pack --transliterate stores it");
+    checkCommand->add_flag("--slides", checkRequest.options.slides,
+                           "Check the text as pack --slides stores it");
+    checkCommand->add_option("--encoding", checkEncoding, "How the text is encoded")
+        ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
+    checkCommand->add_flag("--keep-tabs", checkRequest.options.keepTabs, "Keep tabs as they are");
 
     std::string unpackPath;
     std::string unpackOutput;
@@ -102,6 +129,11 @@ int runCommandLine(int argc, char** argv) {
             request.title = title;
         }
         return cli::pack(request, platform::ownProgramPath);
+    }
+    if (*checkCommand) {
+        checkRequest.options.encoding = encodingNamed(checkEncoding);
+        checkRequest.json = checkFormat == "json";
+        return cli::checkFiles(checkRequest);
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);

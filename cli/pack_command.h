@@ -14,6 +14,9 @@ struct PackRequest {
     std::optional<std::string> title;
     image::TextEncoding encoding = image::TextEncoding::Auto;
     bool keepTabs = false;
+    bool transliterate = false;  // characters the code page lacks become their near forms
+    bool slides = false;         // form-feed lines part pages of whole screens
+    bool strict = false;         // a warning of the checks refuses the pack
 };
 
 // Each gives the exit code, with any message on stderr.
