@@ -80,8 +80,8 @@ void reportSize(const image::DocumentImage& document, Findings& findings) {
     const std::size_t used = document.text.size() + 2 * document.lineStarts.size();
     if (used * 100 >= image::textAndTableLimit * sizeWarningPercent) {
         findings.push_back({Severity::Warning, 0, 0,
-                            "the text and its line table take " + std::to_string(used) + " of the " +
-                                std::to_string(image::textAndTableLimit) +
+                            "the text and its line table take " + std::to_string(used) +
+                                " of the " + std::to_string(image::textAndTableLimit) +
                                 " bytes a document can hold",
                             "text-size"});
     }
@@ -155,8 +155,8 @@ CheckedDocument checkText(std::span<const std::uint8_t> file, std::span<const st
         }
     } else {
         const bool titleRefused = built.refusal.starts_with("the title");
-        checked.findings.push_back(
-            {Severity::Error, 0, 0, built.refusal, titleRefused ? "title-too-wide" : "text-too-large"});
+        checked.findings.push_back({Severity::Error, 0, 0, built.refusal,
+                                    titleRefused ? "title-too-wide" : "text-too-large"});
     }
     reportUnmappable(imported, checked.findings);
     reportReplacements(imported, checked.findings);

@@ -30,7 +30,8 @@ std::vector<ReaderKey> readerKeys() {
     constexpr std::string_view functionKeys[] = {"F1", "F2", "F3", "F4", "F5",
                                                  "F6", "F7", "F8", "F9", "F10"};
     for (int number = 1; number <= 10; ++number) {
-        const auto code = static_cast<std::uint8_t>(number == 10 ? scan::f10 : scan::f1 + number - 1);
+        const auto code =
+            static_cast<std::uint8_t>(number == 10 ? scan::f10 : scan::f1 + number - 1);
         keys.push_back({{0, code}, functionKeys[number - 1]});
     }
     return keys;
@@ -111,6 +112,9 @@ class Explorer {
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
             waitsReached_.push_back({viewer_.state.view, cursor});
         };
+        machine_.onWindowBlanked = [this] {
+            viewsDrawn_.insert({viewer_.state.view.topLine, viewer_.state.view.columnOffset});
+        };
     }
 
     Findings run();
@@ -137,6 +141,7 @@ class Explorer {
     std::vector<Screen> screens_;
     std::map<std::string, int> known_;
     std::vector<WaitReached> waitsReached_;
+    std::set<std::pair<int, int>> viewsDrawn_;  // every view a full redraw began to draw
     bool complete_ = true;
     std::set<std::pair<int, std::size_t>> reportedLoops_;
     Findings findings_;
@@ -181,8 +186,8 @@ int Explorer::screenFor(const ViewerState& state) {
 }
 
 void Explorer::report(int line, std::size_t column, std::string message, std::string name) {
-    findings_.push_back(
-        {Severity::Warning, line + 1, static_cast<int>(column) + 1, std::move(message), std::move(name)});
+    findings_.push_back({Severity::Warning, line + 1, static_cast<int>(column) + 1,
+                         std::move(message), std::move(name)});
 }
 
 // The loop is laid to the first command on the screen it ended on that hands control on or
@@ -198,16 +203,17 @@ void Explorer::reportLoop(const viewer::ViewState& view, std::string_view how) {
             report(code.line, code.position - code.lineStart,
                    "the viewer has to stop a loop here: \"" + codeText(text, code.token) +
                        "\" brings back a screen it has already drawn, and is then not obeyed "
-                       "until the reader presses a key (" + std::string(how) + ")",
+                       "until the reader presses a key (" +
+                       std::string(how) + ")",
                    "cycle-stopped");
         }
         return;
     }
     if (reportedLoops_.insert({view.topLine, 0}).second) {
-        report(view.topLine, 0,
-               "the viewer has to stop a loop on the screen from this line (" + std::string(how) +
-                   ")",
-               "cycle-stopped");
+        report(
+            view.topLine, 0,
+            "the viewer has to stop a loop on the screen from this line (" + std::string(how) + ")",
+            "cycle-stopped");
     }
 }
 
@@ -216,10 +222,12 @@ Findings Explorer::run() {
     if (start.loopStopped) {
         reportLoop(viewer_.state.view, "at the start");
     }
-    if (start.end != ProbeEnd::Screen) {
-        return findings_;
+    std::deque<int> toVisit;
+    if (start.end == ProbeEnd::Screen) {
+        toVisit.push_back(screenFor(viewer_.state));
+    } else if (start.end == ProbeEnd::Stopped) {
+        complete_ = false;
     }
-    std::deque<int> toVisit{screenFor(viewer_.state)};
     const std::vector<ReaderKey> keys = readerKeys();
     while (!toVisit.empty()) {
         const int index = toVisit.front();
@@ -252,7 +260,7 @@ Findings Explorer::run() {
     if (!complete_) {
         findings_.push_back({Severity::Note, 0, 0,
                              "the run of the document was followed for " +
-                                 std::to_string(limits_.screens) +
+                                 std::to_string(screens_.size()) +
                                  " screens and no further: waits, labels and key locks past "
                                  "them were not looked at",
                              "exploration-budget"});
@@ -273,7 +281,8 @@ void Explorer::reportLocks() {
             if (canFree[i]) {
                 continue;
             }
-            bool frees = screens_[i].state.flags.keysRestricted == 0 || screens_[i].leadsSomewhereUnknown;
+            bool frees =
+                screens_[i].state.flags.keysRestricted == 0 || screens_[i].leadsSomewhereUnknown;
             for (const int next : screens_[i].next) {
                 frees = frees || canFree[static_cast<std::size_t>(next)];
             }
@@ -333,19 +342,15 @@ void Explorer::reportWaits() {
 }
 
 void Explorer::reportLabels() {
-    std::set<std::pair<int, int>> views;
-    for (const Screen& screen : screens_) {
-        views.insert({screen.state.view.topLine, screen.state.view.columnOffset});
-    }
     for (const LabelMarker& marker : listLabels(document_)) {
         if (marker.functionKey == 0 ||
-            views.contains({marker.line, static_cast<int>(marker.offset)})) {
+            viewsDrawn_.contains({marker.line, static_cast<int>(marker.offset)})) {
             continue;
         }
         report(marker.line, marker.offset,
                "the label \"" + std::string(1, static_cast<char>(marker.label)) +
                    "\" here is never reached from the start: no key or command brings the view "
-                   "to rest on it",
+                   "to it",
                "label-never-reached");
     }
 }

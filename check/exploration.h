@@ -13,6 +13,7 @@ struct ExplorationLimits {
     int screens = 400;  // screens followed; past them the "never" findings are left out
 };
 
-Findings exploreDocument(const image::DocumentImage& document, const ExplorationLimits& limits = {});
+Findings exploreDocument(const image::DocumentImage& document,
+                         const ExplorationLimits& limits = {});
 
 }  // namespace selfdoc::check

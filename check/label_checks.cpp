@@ -96,16 +96,23 @@ Findings checkLabels(const image::DocumentImage& document) {
         const std::size_t start = document.lineStart(line);
         for (const WalkedToken& walked : walkLine(text, start).tokens) {
             const markup::Token& token = walked.token;
-            if (token.kind == markup::TokenKind::Command && keyOf(token.value) != 0 &&
-                !marked[token.value]) {
+            if (token.kind == markup::TokenKind::Label &&
+                (token.value == '\r' || token.value == '\n')) {
                 findings.push_back({Severity::Warning, line + 1,
                                     static_cast<int>(token.begin - start) + 1,
-                                    "\"~/" + std::string(1, static_cast<char>(token.value)) +
-                                        "\" jumps to the label " + labelText(token.value) +
-                                        ", which no \"~#" +
-                                        std::string(1, static_cast<char>(token.value)) +
-                                        "\" marks: the view stays where it is",
-                                    "missing-label"});
+                                    "\"~#\" at the end of a line takes the line end as its label, "
+                                    "which no key and no command can reach",
+                                    "unreachable-label"});
+            }
+            if (token.kind == markup::TokenKind::Command && keyOf(token.value) != 0 &&
+                !marked[token.value]) {
+                findings.push_back(
+                    {Severity::Warning, line + 1, static_cast<int>(token.begin - start) + 1,
+                     "\"~/" + std::string(1, static_cast<char>(token.value)) +
+                         "\" jumps to the label " + labelText(token.value) + ", which no \"~#" +
+                         std::string(1, static_cast<char>(token.value)) +
+                         "\" marks: the view stays where it is",
+                     "missing-label"});
             }
         }
     }

@@ -11,12 +11,12 @@
 namespace selfdoc::check {
 
 struct LabelMarker {
-    int line = 0;                // from 0
-    std::size_t offset = 0;      // of its "~" in the line
-    std::uint8_t label = 0;      // the label character
-    int functionKey = 0;         // 1 to 10 for the digits, 0 when no key reaches it
-    int rank = 0;                // from 1: how many presses of its key reach it from the top
-    int markersOfLabel = 0;      // how many markers carry the label
+    int line = 0;            // from 0
+    std::size_t offset = 0;  // of its "~" in the line
+    std::uint8_t label = 0;  // the label character
+    int functionKey = 0;     // 1 to 10 for the digits, 0 when no key reaches it
+    int rank = 0;            // from 1: how many presses of its key reach it from the top
+    int markersOfLabel = 0;  // how many markers carry the label
 };
 
 // Every marker, in the order the keys reach them from the top of the document: F1 to F9,

@@ -77,8 +77,9 @@ void checkBracedText(const LineContext& at, const markup::Token& token) {
                       "missing-text");
         } else if (token.value == 'X') {
             at.report(Severity::Warning, token.begin,
-                      code + " is not followed by \"{\": no command is run, and the view goes "
-                             "back to the top",
+                      code +
+                          " is not followed by \"{\": no command is run, and the view goes "
+                          "back to the top",
                       "missing-text");
         }
         return;
@@ -102,8 +103,8 @@ void checkRunCommand(const LineContext& at, const markup::Token& token) {
                       std::to_string(output::CommandTail::textLimit) + " is never run",
                   "command-too-long");
     }
-    at.report(Severity::Note, token.begin,
-              "runs the command " + quoted(bracedText(at.text, token)), "run-command");
+    at.report(Severity::Note, token.begin, "runs the command " + quoted(bracedText(at.text, token)),
+              "run-command");
 }
 
 void checkCommand(const LineContext& at, const markup::Token& token) {

@@ -112,14 +112,16 @@ void ProbeMachine::scrollWindowUp(platform::Window window, int lines, std::uint8
 }
 void ProbeMachine::scrollWindowDown(platform::Window window, int lines, std::uint8_t attribute) {
     count();
+    if (lines == 0 && onWindowBlanked) {
+        onWindowBlanked();
+    }
     emulated_.scrollWindowDown(window, lines, attribute);
 }
 void ProbeMachine::teletype(std::uint8_t character) {
     count();
     emulated_.teletype(character);
 }
-void ProbeMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset,
-                                  std::uint16_t word) {
+void ProbeMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) {
     count();
     emulated_.storeVideoWord(segment, offset, word);
 }

@@ -17,8 +17,8 @@ class ScreenReached : public platform::KeyboardClosed {};
 class ProbeStopped : public platform::KeyboardClosed {};
 
 struct ProbeBudget {
-    std::uint64_t calls = 4'000'000;   // machine calls in one probe
-    int answeredWaits = 256;           // "~/W" waits answered in one probe
+    std::uint64_t calls = 4'000'000;    // machine calls in one probe
+    int answeredWaits = 256;            // "~/W" waits answered in one probe
     std::uint32_t autoScrollTicks = 0;  // ticks an auto-scroll may run before a key stops it
 };
 
@@ -28,6 +28,8 @@ class ProbeMachine final : public platform::Machine {
     void startProbe(std::optional<platform::Key> key, const ProbeBudget& budget);
     // Called at every "~/W" wait the probe answers, with the cursor where the drawing stands.
     std::function<void(platform::CursorPosition)> onWaitAnswered;
+    // Called whenever a window is blanked (a scroll of 0 lines), as every full redraw begins.
+    std::function<void()> onWindowBlanked;
 
     std::uint8_t videoMode() override;
     void setCursor(platform::CursorPosition position) override;
@@ -44,7 +46,8 @@ class ProbeMachine final : public platform::Machine {
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
     std::optional<platform::FileHandle> createFile(std::string_view path) override;
     std::optional<platform::FileHandle> openFile(std::string_view path) override;
-    std::size_t writeFile(platform::FileHandle handle, std::span<const std::uint8_t> bytes) override;
+    std::size_t writeFile(platform::FileHandle handle,
+                          std::span<const std::uint8_t> bytes) override;
     void closeFile(platform::FileHandle handle) override;
     bool runCommand(std::string_view commandText) override;
     void endProgram(int exitCode) override;

@@ -68,8 +68,8 @@ void writeJsonLabels(std::ostream& out, const std::vector<LabelMarker>& labels) 
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const LabelMarker& m = labels[i];
         out << (i == 0 ? "" : ",") << "{\"line\":" << m.line + 1 << ",\"column\":" << m.offset + 1
-            << ",\"label\":" << jsonString(platform::cp437::glyphUtf8(m.label))
-            << ",\"key\":" << (m.functionKey == 0 ? "null" : jsonString("F" + std::to_string(m.functionKey)))
+            << ",\"label\":" << jsonString(platform::cp437::glyphUtf8(m.label)) << ",\"key\":"
+            << (m.functionKey == 0 ? "null" : jsonString("F" + std::to_string(m.functionKey)))
             << ",\"rank\":" << m.rank << "}";
     }
     out << "]";

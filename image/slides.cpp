@@ -17,7 +17,8 @@ std::vector<Line> splitLines(std::span<const std::uint8_t> crLfText) {
     std::size_t start = 0;
     for (std::size_t i = 0; i + 1 < crLfText.size(); ++i) {
         if (crLfText[i] == '\r' && crLfText[i + 1] == '\n') {
-            lines.push_back({crLfText.subspan(start, i - start), static_cast<int>(lines.size()) + 1});
+            lines.push_back(
+                {crLfText.subspan(start, i - start), static_cast<int>(lines.size()) + 1});
             start = i + 2;
             ++i;
         }

@@ -16,19 +16,24 @@ struct Entry {
 using enum ReplacementKind;
 
 constexpr std::array punctuation{
-    Entry{U'\u2018', "'", Quote},    Entry{U'\u2019', "'", Quote},    Entry{U'\u201A', "'", Quote},
-    Entry{U'\u201B', "'", Quote},    Entry{U'\u2032', "'", Quote},    Entry{U'\u2039', "<", Quote},
-    Entry{U'\u203A', ">", Quote},    Entry{U'\u201C', "\"", Quote},   Entry{U'\u201D', "\"", Quote},
-    Entry{U'\u201E', "\"", Quote},   Entry{U'\u201F', "\"", Quote},   Entry{U'\u2033', "\"", Quote},
-    Entry{U'\u2010', "-", Dash},     Entry{U'\u2011', "-", Dash},     Entry{U'\u2012', "-", Dash},
-    Entry{U'\u2013', "-", Dash},     Entry{U'\u2014', "-", Dash},     Entry{U'\u2015', "-", Dash},
+    Entry{U'\u2018', "'", Quote},    Entry{U'\u2019', "'", Quote},
+    Entry{U'\u201A', "'", Quote},    Entry{U'\u201B', "'", Quote},
+    Entry{U'\u2032', "'", Quote},    Entry{U'\u2039', "<", Quote},
+    Entry{U'\u203A', ">", Quote},    Entry{U'\u201C', "\"", Quote},
+    Entry{U'\u201D', "\"", Quote},   Entry{U'\u201E', "\"", Quote},
+    Entry{U'\u201F', "\"", Quote},   Entry{U'\u2033', "\"", Quote},
+    Entry{U'\u2010', "-", Dash},     Entry{U'\u2011', "-", Dash},
+    Entry{U'\u2012', "-", Dash},     Entry{U'\u2013', "-", Dash},
+    Entry{U'\u2014', "-", Dash},     Entry{U'\u2015', "-", Dash},
     Entry{U'\u2212', "-", Dash},     Entry{U'\u2026', "...", Ellipsis},
-    Entry{U'\u00A0', " ", Space},    Entry{U'\u2002', " ", Space},    Entry{U'\u2003', " ", Space},
-    Entry{U'\u2004', " ", Space},    Entry{U'\u2005', " ", Space},    Entry{U'\u2006', " ", Space},
-    Entry{U'\u2007', " ", Space},    Entry{U'\u2008', " ", Space},    Entry{U'\u2009', " ", Space},
-    Entry{U'\u200A', " ", Space},    Entry{U'\u202F', " ", Space},    Entry{U'\u205F', " ", Space},
-    Entry{U'\u3000', " ", Space},    Entry{U'\u00A9', "(c)", Symbol}, Entry{U'\u00AE', "(R)", Symbol},
-    Entry{U'\u2122', "TM", Symbol},
+    Entry{U'\u00A0', " ", Space},    Entry{U'\u2002', " ", Space},
+    Entry{U'\u2003', " ", Space},    Entry{U'\u2004', " ", Space},
+    Entry{U'\u2005', " ", Space},    Entry{U'\u2006', " ", Space},
+    Entry{U'\u2007', " ", Space},    Entry{U'\u2008', " ", Space},
+    Entry{U'\u2009', " ", Space},    Entry{U'\u200A', " ", Space},
+    Entry{U'\u202F', " ", Space},    Entry{U'\u205F', " ", Space},
+    Entry{U'\u3000', " ", Space},    Entry{U'\u00A9', "(c)", Symbol},
+    Entry{U'\u00AE', "(R)", Symbol}, Entry{U'\u2122', "TM", Symbol},
 };
 
 // The base letter of each character from U+00C0 to U+017F; "?" where there is none.
