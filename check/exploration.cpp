@@ -164,7 +164,7 @@ ProbeResult Explorer::probe(const ViewerState* from, std::optional<platform::Key
     } catch (const ScreenReached&) {
         result.end = ProbeEnd::Screen;
     } catch (const ProbeStopped&) {
-        result.end = ProbeEnd::Stopped;
+        result.end = machine_.waitsRanOut() ? ProbeEnd::Ended : ProbeEnd::Stopped;
     }
     result.loopStopped = viewer_.state.cycleGuard.suppressedDrawings != before;
     return result;

@@ -26,6 +26,9 @@ class ProbeMachine final : public platform::Machine {
   public:
     // The next probe: the key the reader presses (none at the start), and its budget.
     void startProbe(std::optional<platform::Key> key, const ProbeBudget& budget);
+    // Whether the last probe stopped because the document kept making waits: a show that
+    // goes on by itself while the reader presses keys, which only Esc leaves.
+    bool waitsRanOut() const { return answeredWaits_ > budget_.answeredWaits; }
     // Called at every "~/W" wait the probe answers, with the cursor where the drawing stands.
     std::function<void(platform::CursorPosition)> onWaitAnswered;
     // Called whenever a window is blanked (a scroll of 0 lines), as every full redraw begins.
