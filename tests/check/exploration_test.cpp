@@ -26,18 +26,17 @@ std::string explored(const std::string& text) {
 
 // The menu locks the keys; each function key leads to a section that frees them, and F10
 // comes back to the menu.
-const std::string menu = documentWith(
-    80, {{0, "~#0 Menu: F1 first part, F2 second part~/P"},
-         {30, "~#1 First part~/R"},
-         {55, "~#2 Second part~/R"}});
+const std::string menu = documentWith(80, {{0, "~#0 Menu: F1 first part, F2 second part~/P"},
+                                           {30, "~#1 First part~/R"},
+                                           {55, "~#2 Second part~/R"}});
 
 TEST(Exploration, AMenuWhoseSectionsFreeTheKeysIsClean) {
     EXPECT_EQ(explored(menu), "");
 }
 
 TEST(Exploration, AMenuSectionThatLocksForGoodIsFound) {
-    const std::string locked = documentWith(
-        80, {{0, "~#0 Menu~/P"}, {30, "~#1 First part~/R"}, {60, "~#2 Dead end ~/P"}});
+    const std::string locked =
+        documentWith(80, {{0, "~#0 Menu~/P"}, {30, "~#1 First part~/R"}, {60, "~#2 Dead end ~/P"}});
     // The section at line 61 keeps the keys locked; F10 goes back to the menu, which is
     // locked too, and F1 leads to the first part, which frees them: so nothing is found.
     EXPECT_EQ(explored(locked), "");
@@ -65,8 +64,8 @@ TEST(Exploration, ATwoSlideLoopWithWaitsIsAShow) {
 }
 
 TEST(Exploration, EveryWaitAndLabelReachedIsNotReported) {
-    const std::string text = documentWith(
-        70, {{2, "~/W first"}, {40, "~#3 three ~/W"}, {60, "~/W and ~#4 four"}});
+    const std::string text =
+        documentWith(70, {{2, "~/W first"}, {40, "~#3 three ~/W"}, {60, "~/W and ~#4 four"}});
     EXPECT_EQ(explored(text), "");
 }
 

@@ -56,7 +56,8 @@ TEST(LineWalk, TellsFromWhichSidewaysScrollACodeIsRead) {
         {std::string(1101, 'a') + "~1F", 1101, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto text = std::span(reinterpret_cast<const std::uint8_t*>(c.line.data()), c.line.size());
+        const auto text =
+            std::span(reinterpret_cast<const std::uint8_t*>(c.line.data()), c.line.size());
         EXPECT_EQ(scrollThatReads(text, 0, c.code), c.scroll) << c.line.size();
     }
 }

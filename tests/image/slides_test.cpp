@@ -42,7 +42,8 @@ TEST(Slides, PagesOf1_23And24LinesFillWholeScreens) {
         const SlideLayout layout = laidOut(numbered(1, c.lines) + "\f\n" + "next\n");
         EXPECT_EQ(lineCount(layout), c.padded + 23) << c.lines;
         EXPECT_EQ(lineAt(layout, c.lines - 1), "l" + std::to_string(c.lines)) << c.lines;
-        EXPECT_EQ(lineAt(layout, c.padded - 1), c.lines == c.padded ? lineAt(layout, c.lines - 1) : "")
+        EXPECT_EQ(lineAt(layout, c.padded - 1),
+                  c.lines == c.padded ? lineAt(layout, c.lines - 1) : "")
             << c.lines;
         EXPECT_EQ(lineAt(layout, c.padded), "next") << c.lines;
         ASSERT_EQ(layout.pages.size(), 2u);

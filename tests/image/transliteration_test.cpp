@@ -34,7 +34,10 @@ TEST(Transliteration, EachCharacterBecomesItsNearestForm) {
         {"\u00A9 \u00AE \u2122", "(c) (R) TM", ReplacementKind::Symbol},
         {"\u00C0\u00C1\u00C2\u00C3 \u00E3\u00F5 \u00D8\u00F8 \u00FD", "AAAA ao Oo y",
          ReplacementKind::Letter},
-        {"\u0160koda \u0141\u00F3d\u017A \u0131", "Skoda L\xA2" "dz i", ReplacementKind::Letter},
+        {"\u0160koda \u0141\u00F3d\u017A \u0131",
+         "Skoda L\xA2"
+         "dz i",
+         ReplacementKind::Letter},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(imported(c.utf8), c.stored) << c.utf8;
@@ -56,14 +59,15 @@ TEST(Transliteration, CharactersTheCodePageHasStayAndOthersHaveNoForm) {
 }
 
 TEST(Transliteration, EveryCharacterWithNoFormIsNotedWithItsPlace) {
-    const ImportResult result =
-        importText(bytesOf("ok\n\u20ACa\u20AC\n\u0152"), {TextEncoding::Auto, false, Unmappable::Refuse});
+    const ImportResult result = importText(bytesOf("ok\n\u20ACa\u20AC\n\u0152"),
+                                           {TextEncoding::Auto, false, Unmappable::Refuse});
     ASSERT_EQ(result.unmappable.size(), 3u);
     EXPECT_EQ(result.unmappable[1].at.line, 2u);
     EXPECT_EQ(result.unmappable[1].at.column, 3u);
     EXPECT_EQ(result.unmappable[2].character, U'\u0152');
-    EXPECT_EQ(result.refusal,
-              "line 2, column 1: U+20AC has no code page 437 form, and 2 more characters have none");
+    EXPECT_EQ(
+        result.refusal,
+        "line 2, column 1: U+20AC has no code page 437 form, and 2 more characters have none");
 }
 
 }  // namespace
