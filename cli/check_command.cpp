@@ -25,10 +25,7 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
         report.labels = std::move(checked.labels);
         return report;
     }
-    const std::string title = titleFromPath(path);
-    const auto titleBytes = std::span(reinterpret_cast<const std::uint8_t*>(title.data()),
-                                      std::min<std::size_t>(title.size(), 80));
-    check::CheckedDocument checked = check::checkText(*bytes, titleBytes, options);
+    check::CheckedDocument checked = check::checkText(*bytes, titleFromPath(path), options);
     report.findings = std::move(checked.findings);
     report.labels = std::move(checked.labels);
     return report;
@@ -63,6 +60,11 @@ int checkFiles(const CheckRequest& request) {
     return checkExitCode(all, request.strict);
 }
 
+std::string counted(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// The pack's own message comes first, then the findings in the compilers' form.
 PackCheck checkForPack(const std::string& input, std::span<const std::uint8_t> file,
                        std::span<const std::uint8_t> title, const check::CheckOptions& options,
                        bool strict) {
@@ -71,16 +73,24 @@ PackCheck checkForPack(const std::string& input, std::span<const std::uint8_t> f
     std::copy_if(checked.findings.begin(), checked.findings.end(),
                  std::back_inserter(shown.findings),
                  [](const check::Finding& f) { return f.severity != check::Severity::Note; });
-    check::writeFindings(std::cerr, shown);
+    const auto errors = static_cast<std::size_t>(std::count_if(
+        shown.findings.begin(), shown.findings.end(),
+        [](const check::Finding& f) { return f.severity == check::Severity::Error; }));
+    const std::size_t warnings = shown.findings.size() - errors;
     PackCheck result;
     result.exitCode = checkExitCode(checked.findings, strict);
+    if (result.exitCode != 0) {
+        std::cerr << "selfdoc: " << input << ": not packed: "
+                  << (errors > 0 ? counted(errors, "error")
+                                 : counted(warnings, "warning") + ", and --strict is set")
+                  << "\n";
+    } else if (warnings > 0) {
+        std::cerr << "selfdoc: " << input << ": packed with " << counted(warnings, "warning")
+                  << "\n";
+    }
+    check::writeFindings(std::cerr, shown);
     if (result.exitCode == 0) {
         result.image = std::move(checked.image);
-    } else {
-        std::cerr << "selfdoc: " << input << ": not packed: "
-                  << (check::hasErrors(checked.findings) ? "it has errors"
-                                                         : "it has warnings, and --strict is set")
-                  << "\n";
     }
     return result;
 }

@@ -49,8 +49,17 @@ std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path,
     return platform::readWholeFile(path, largestFile, error);
 }
 
-std::string titleFromPath(const std::string& path) {
-    return std::filesystem::path(path).stem().string();
+std::vector<std::uint8_t> titleFromPath(const std::string& path) {
+    const std::string name = std::filesystem::path(path).stem().string();
+    image::ImportOptions options;
+    options.keepTabs = true;
+    options.unmappable = image::Unmappable::Replace;
+    std::vector<std::uint8_t> title =
+        image::importText({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()},
+                          options)
+            .text;
+    title.resize(std::min<std::size_t>(title.size(), 80));
+    return title;
 }
 
 std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path) {
@@ -119,10 +128,7 @@ LoadedDocument loadDocument(const std::string& path, const image::ImportOptions&
         loaded.error = path + ": " + text.refusal;
         return loaded;
     }
-    const std::string title = titleFromPath(path);
-    image::ImageResult built =
-        image::buildImage(text.text, {reinterpret_cast<const std::uint8_t*>(title.data()),
-                                      std::min<std::size_t>(title.size(), 80)});
+    image::ImageResult built = image::buildImage(text.text, titleFromPath(path));
     if (!built.image) {
         loaded.error = path + ": " + built.refusal;
     }

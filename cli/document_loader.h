@@ -23,8 +23,9 @@ struct LoadedDocument {
 // are refused before they are read.
 std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path, std::string& error);
 
-// The file's name without its folder and its last extension.
-std::string titleFromPath(const std::string& path);
+// The file's name without its folder and its last extension, in code page 437 as the header
+// shows it: characters that code page 437 lacks become "?".
+std::vector<std::uint8_t> titleFromPath(const std::string& path);
 
 LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options);
 

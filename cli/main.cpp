@@ -23,6 +23,34 @@ int failWith(const std::string& message) {
     return fileError;
 }
 
+int failUsage(const std::string& message) {
+    std::cerr << "selfdoc: " << message << "\n"
+              << "selfdoc: see 'selfdoc --help' or 'selfdoc COMMAND --help'\n";
+    return usageError;
+}
+
+std::string commandList(const CLI::App& app) {
+    std::string list;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        list += (list.empty() ? "" : ", ") + command->get_name();
+    }
+    return list;
+}
+
+// A first argument that names no command (and is no option) is told apart from a missing one.
+std::optional<std::string> unknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') {
+        return std::nullopt;
+    }
+    const std::string name = argv[1];
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+        if (command->get_name() == name) {
+            return std::nullopt;
+        }
+    }
+    return "unknown command '" + name + "'; the commands are " + commandList(app);
+}
+
 platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
     platform::terminal::TerminalOptions terminal;
     terminal.commandsAllowed = allowCommands;
@@ -39,7 +67,7 @@ int view(const std::string& path, bool allowCommands) {
     if (!loaded.image) {
         return failWith(loaded.error);
     }
-    return cli::viewOnTerminal(*loaded.image, viewingOptions(allowCommands));
+    return cli::showDocument(*loaded.image, viewingOptions(allowCommands));
 }
 
 image::TextEncoding encodingNamed(const std::string& name) {
@@ -74,6 +102,8 @@ int runCommandLine(int argc, char** argv) {
     packCommand->add_option("--encoding", encoding, "How the text is encoded")
         ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
     packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");
+    packCommand->add_flag("--force", request.force,
+                          "Replace an existing OUTPUT that is not a packed document");
     packCommand->add_flag("--transliterate", request.transliterate,
                           "Replace characters code page 437 lacks by their nearest forms");
     packCommand->add_flag("--slides", request.slides,
@@ -114,11 +144,19 @@ int runCommandLine(int argc, char** argv) {
     CLI::App* infoCommand = app.add_subcommand("info", "Tell what a document file holds");
     infoCommand->add_option("FILE", infoPath, "The document")->required();
 
+    if (const auto unknown = unknownCommand(app, argc, argv)) {
+        return failUsage(*unknown);
+    }
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error);
-        return code == 0 ? 0 : usageError;
+        return failUsage(error.get_name() == "RequiredError" && app.get_subcommands().empty()
+                             ? "a command is required: " + commandList(app)
+                             : std::string(error.what()));
     }
     if (*viewCommand) {
         return view(viewPath, allowCommands);
@@ -151,7 +189,7 @@ int main(int argc, char** argv) {
         if (!packed->image) {
             return failWith(packed->error);
         }
-        return cli::viewOnTerminal(*packed->image, viewingOptions(true));
+        return cli::showDocument(*packed->image, viewingOptions(true));
     }
     return runCommandLine(argc, argv);
 }

@@ -84,9 +84,23 @@ std::optional<LoadedDocument> packedDocument(const std::string& input) {
     return loaded;
 }
 
+// An earlier packed document may be replaced; any other file only when asked to.
+std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
+    std::error_code code;
+    if (force || !std::filesystem::is_regular_file(output, code) || loadSelfDisplaying(output)) {
+        return std::nullopt;
+    }
+    return output + ": exists and is not a packed document; use --force to replace it";
+}
+
 }  // namespace
 
 int pack(const PackRequest& request, const std::string& programPath) {
+    std::string error;
+    const auto source = readInputFile(request.input, error);
+    if (!source) {
+        return fail(fileError, error);
+    }
     const std::string output =
         request.output.empty() ? defaultOutput(request.input) : request.output;
     if (output.empty()) {
@@ -96,12 +110,11 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (sameFile(output, request.input)) {
         return fail(usageError, output + ": is the input itself; name another output with -o");
     }
-    std::string error;
-    const auto source = readInputFile(request.input, error);
-    if (!source) {
-        return fail(fileError, error);
+    if (const auto refusal = replacementRefusal(output, request.force)) {
+        return fail(usageError, *refusal);
     }
-    const auto title = titleBytes(request.title.value_or(titleFromPath(request.input)), error);
+    const auto title = request.title ? titleBytes(*request.title, error)
+                                     : std::optional(titleFromPath(request.input));
     if (!title) {
         return fail(fileError, error);
     }
@@ -129,8 +142,12 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
     if (!loaded) {
         return fileError;
     }
+    // As stored; in UTF-8 the line ends are LF, as text files on this system have them.
     std::string text;
     for (const std::uint8_t byte : loaded->image->text) {
+        if (toUtf8 && byte == '\r') {
+            continue;
+        }
         if (toUtf8 && byte >= 0x80) {
             platform::cp437::appendUtf8(text, platform::cp437::glyphOf(byte));
         } else {

@@ -17,6 +17,7 @@ struct PackRequest {
     bool transliterate = false;  // characters the code page lacks become their near forms
     bool slides = false;         // form-feed lines part pages of whole screens
     bool strict = false;         // a warning of the checks refuses the pack
+    bool force = false;          // replace an existing file that is not a packed document
 };
 
 // Each gives the exit code, with any message on stderr.

@@ -1,12 +1,35 @@
 #include "cli/view_command.h"
 
+#include <iostream>
+
+#include "markup/plain_text.h"
+#include "platform/terminal/keyboard_device.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::cli {
+namespace {
 
-int viewOnTerminal(const image::DocumentImage& document,
-                   platform::terminal::TerminalOptions options) {
+constexpr int fileError = 1;
+
+// A pager's answer to a pipe: the whole text, nothing run.
+int printPlainText(const image::DocumentImage& document) {
+    const std::string text = markup::plainText(document);
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "selfdoc: cannot write the text to standard output\n";
+        return fileError;
+    }
+    return 0;
+}
+
+int runOnTerminal(const image::DocumentImage& document, platform::terminal::TerminalOptions options,
+                  std::string& note) {
     platform::terminal::TerminalMachine machine(std::move(options));
+    note = machine.descriptionNote();
+    if (!machine.awaitUsableSize()) {
+        return 0;  // the reader left before the window was large enough
+    }
     viewer::Viewer viewer(machine, document);
     try {
         viewer::runViewer(viewer);
@@ -14,6 +37,28 @@ int viewOnTerminal(const image::DocumentImage& document,
         return 0;  // the terminal has gone: nothing is left to show it on
     }
     return machine.exitCode().value_or(0);
+}
+
+}  // namespace
+
+int showDocument(const image::DocumentImage& document,
+                 platform::terminal::TerminalOptions options) {
+    if (!platform::terminal::standardOutputIsTerminal()) {
+        return printPlainText(document);
+    }
+    std::string error;
+    const auto keyboard = platform::terminal::KeyboardDevice::open(error);
+    if (!keyboard) {
+        std::cerr << "selfdoc: " << error << "\n";
+        return fileError;
+    }
+    options.keyboardFd = keyboard->fd();
+    std::string note;
+    const int code = runOnTerminal(document, std::move(options), note);
+    if (!note.empty()) {
+        std::cerr << "selfdoc: " << note << "\n";  // after the terminal is given back
+    }
+    return code;
 }
 
 }  // namespace selfdoc::cli

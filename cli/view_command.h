@@ -1,4 +1,5 @@
-// Showing a document on the terminal the program runs in.
+// Showing a document to its reader: full screen on the terminal, or as plain text when the
+// output is no terminal.
 #pragma once
 
 #include "image/document_image.h"
@@ -6,8 +7,8 @@
 
 namespace selfdoc::cli {
 
-// Runs the viewer on the terminal until it ends; gives the program's exit code.
-int viewOnTerminal(const image::DocumentImage& document,
-                   platform::terminal::TerminalOptions options);
+// Runs the viewer on the terminal until it ends, or prints the document as plain text when
+// standard output is no terminal; gives the program's exit code.
+int showDocument(const image::DocumentImage& document, platform::terminal::TerminalOptions options);
 
 }  // namespace selfdoc::cli

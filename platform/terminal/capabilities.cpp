@@ -1,17 +1,70 @@
 #include "platform/terminal/capabilities.h"
 
+#include <array>
+#include <string_view>
+
 #include "platform/scan_codes.h"
 #include "platform/terminal/terminfo.h"
 
 namespace selfdoc::platform::terminal {
 namespace {
 
-std::string stringCapability(const char* name) {
-    return terminfo::text(name);
+// Where the capability strings come from: a terminfo description, whose strings go through
+// the terminfo output routine once their parameters are filled in, or the built-in one.
+struct Source {
+    std::function<std::string(const char*)> text;
+    std::function<int(const char*)> number;
+    std::function<bool(const char*)> flag;
+    std::function<std::string(const std::string&)> padded;
+};
+
+Source terminfoSource() {
+    return {terminfo::text, terminfo::number, terminfo::flag, terminfo::padded};
 }
 
-ColourDepth colourDepth() {
-    const int colours = terminfo::number("colors");
+// An ANSI terminal of eight colours, for a terminal type the database does not know: what
+// every terminal emulator in use understands.
+struct BuiltIn {
+    const char* name;
+    const char* value;
+};
+constexpr std::array<BuiltIn, 16> builtInStrings = {{
+    {"cup", "\x1B[%i%p1%d;%p2%dH"},
+    {"clear", "\x1B[H\x1B[2J"},
+    {"sgr0", "\x1B[m"},
+    {"bold", "\x1B[1m"},
+    {"blink", "\x1B[5m"},
+    {"el", "\x1B[K"},
+    {"cnorm", "\x1B[?25h"},
+    {"ind", "\n"},
+    {"ri", "\x1BM"},
+    {"dl1", "\x1B[M"},
+    {"il1", "\x1B[L"},
+    {"cuf", "\x1B[%p1%dC"},
+    {"ech", "\x1B[%p1%dX"},
+    {"setaf", "\x1B[3%p1%dm"},
+    {"setab", "\x1B[4%p1%dm"},
+    {"csr", "\x1B[%i%p1%d;%p2%dr"},
+}};
+
+Source builtInSource() {
+    const auto text = [](const char* name) {
+        for (const BuiltIn& entry : builtInStrings) {
+            if (std::string_view(entry.name) == name) {
+                return std::string(entry.value);
+            }
+        }
+        return std::string();
+    };
+    const auto number = [](const char* name) {
+        return std::string_view(name) == "colors" ? 8 : -1;
+    };
+    const auto flag = [](const char* name) { return std::string_view(name) == "xenl"; };
+    return {text, number, flag, [](const std::string& bytes) { return bytes; }};
+}
+
+ColourDepth colourDepth(const Source& source) {
+    const int colours = source.number("colors");
     if (colours >= 256) {
         return ColourDepth::TwoHundredFiftySix;
     }
@@ -22,21 +75,27 @@ ColourDepth colourDepth() {
 }
 
 // A parameterised capability; tiparm fills it in at once, so the string is copied.
-std::function<std::string(int)> withOne(const std::string& capability) {
+std::function<std::string(int)> withOne(const Source& source, const char* name) {
+    const std::string capability = source.text(name);
     if (capability.empty()) {
         return {};
     }
-    return [capability](int value) { return terminfo::format(capability, value); };
+    return [capability, padded = source.padded](int value) {
+        return padded(terminfo::format(capability, value));
+    };
 }
 
-std::function<std::string(int, int)> withTwo(const std::string& capability) {
+std::function<std::string(int, int)> withTwo(const Source& source, const char* name) {
+    const std::string capability = source.text(name);
     if (capability.empty()) {
         return {};
     }
-    return [capability](int a, int b) { return terminfo::format(capability, a, b); };
+    return [capability, padded = source.padded](int a, int b) {
+        return padded(terminfo::format(capability, a, b));
+    };
 }
 
-KeySequences keyStrings() {
+KeySequences keyStrings(const Source& source) {
     namespace scan = platform::scan;
     const struct {
         const char* name;
@@ -49,51 +108,77 @@ KeySequences keyStrings() {
     };
     KeySequences keys;
     for (const auto& key : named) {
-        keys.push_back({stringCapability(key.name), Key{0x00, key.scanCode}});
+        keys.push_back({source.text(key.name), Key{0x00, key.scanCode}});
     }
     // kf1 to kf10, and kf13 to kf22 for the same keys with Shift.
     for (int f = 0; f < 10; ++f) {
-        keys.push_back({stringCapability(("kf" + std::to_string(f + 1)).c_str()),
+        keys.push_back({source.text(("kf" + std::to_string(f + 1)).c_str()),
                         Key{0x00, static_cast<std::uint8_t>(scan::f1 + f)}});
-        keys.push_back({stringCapability(("kf" + std::to_string(f + 13)).c_str()),
+        keys.push_back({source.text(("kf" + std::to_string(f + 13)).c_str()),
                         Key{0x00, static_cast<std::uint8_t>(0x54 + f)}});
     }
     return keys;
 }
 
-}  // namespace
-
-std::optional<Capabilities> loadCapabilities(int outputFd) {
-    if (!terminfo::load(outputFd)) {
-        return std::nullopt;
-    }
+// The description's strings; none when it cannot place the cursor.
+std::optional<Capabilities> capabilitiesOf(const Source& source) {
+    const auto text = [&](const char* name) { return source.padded(source.text(name)); };
     Capabilities caps;
-    caps.moveTo = withTwo(stringCapability("cup"));
+    caps.moveTo = withTwo(source, "cup");
     if (!caps.moveTo) {
         return std::nullopt;
     }
-    caps.colours = colourDepth();
-    caps.backColourErase = terminfo::flag("bce");
-    caps.newlineGlitch = terminfo::flag("xenl");
-    caps.clearScreen = stringCapability("clear");
-    caps.resetAttributes = stringCapability("sgr0");
-    caps.bold = stringCapability("bold");
-    caps.blink = stringCapability("blink");
-    caps.clearToEndOfLine = stringCapability("el");
-    caps.keypadOn = stringCapability("smkx");
-    caps.keypadOff = stringCapability("rmkx");
-    caps.cursorVisible = stringCapability("cnorm");
-    caps.scrollForward = stringCapability("ind");
-    caps.scrollReverse = stringCapability("ri");
-    caps.deleteLine = stringCapability("dl1");
-    caps.insertLine = stringCapability("il1");
-    caps.moveRight = withOne(stringCapability("cuf"));
-    caps.eraseCharacters = withOne(stringCapability("ech"));
-    caps.foreground = withOne(stringCapability("setaf"));
-    caps.background = withOne(stringCapability("setab"));
-    caps.scrollRegion = withTwo(stringCapability("csr"));
-    caps.keys = keyStrings();
+    caps.colours = colourDepth(source);
+    caps.backColourErase = source.flag("bce");
+    caps.newlineGlitch = source.flag("xenl");
+    caps.clearScreen = text("clear");
+    caps.resetAttributes = text("sgr0");
+    caps.bold = text("bold");
+    caps.blink = text("blink");
+    caps.clearToEndOfLine = text("el");
+    caps.keypadOn = text("smkx");
+    caps.keypadOff = text("rmkx");
+    caps.cursorVisible = text("cnorm");
+    caps.scrollForward = text("ind");
+    caps.scrollReverse = text("ri");
+    caps.deleteLine = text("dl1");
+    caps.insertLine = text("il1");
+    caps.moveRight = withOne(source, "cuf");
+    caps.eraseCharacters = withOne(source, "ech");
+    caps.foreground = withOne(source, "setaf");
+    caps.background = withOne(source, "setab");
+    caps.scrollRegion = withTwo(source, "csr");
+    caps.keys = keyStrings(source);
     return caps;
+}
+
+constexpr const char* fallbackType = "xterm-256color";
+
+}  // namespace
+
+std::optional<Description> loadDescription(const char* terminalType, int outputFd) {
+    const std::string type = terminalType != nullptr ? terminalType : "";
+    if (type == "dumb") {
+        return std::nullopt;
+    }
+    if (!type.empty() && terminfo::load(type, outputFd)) {
+        auto caps = capabilitiesOf(terminfoSource());
+        return caps ? std::optional(Description{std::move(*caps), {}}) : std::nullopt;
+    }
+    const std::string unknown = type.empty() ? "no terminal type is set (TERM)"
+                                             : "the terminal type '" + type + "' is unknown here";
+    if (terminfo::load(fallbackType, outputFd)) {
+        if (auto caps = capabilitiesOf(terminfoSource())) {
+            return Description{std::move(*caps),
+                               unknown + "; the description of " + fallbackType + " was used"};
+        }
+    }
+    return Description{builtInCapabilities(),
+                       unknown + "; selfdoc's built-in ANSI description was used"};
+}
+
+Capabilities builtInCapabilities() {
+    return *capabilitiesOf(builtInSource());
 }
 
 }  // namespace selfdoc::platform::terminal

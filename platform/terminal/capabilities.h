@@ -41,8 +41,17 @@ struct Capabilities {
     }
 };
 
-// The description of $TERM, or none when there is no usable one (no TERM, an unknown one, or
-// one that cannot place the cursor).
-std::optional<Capabilities> loadCapabilities(int outputFd);
+struct Description {
+    Capabilities caps;
+    std::string note;  // which description stood in for an unknown terminal type, if one did
+};
+
+// The description of the terminal type (TERM), or of xterm-256color where the database does
+// not know it, or else a built-in ANSI one. None for "dumb" and for a description that
+// cannot place the cursor: such a terminal cannot show the screen.
+std::optional<Description> loadDescription(const char* terminalType, int outputFd);
+
+// The ANSI description that stands in where the database has no description at all.
+Capabilities builtInCapabilities();
 
 }  // namespace selfdoc::platform::terminal

@@ -12,16 +12,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/scan_codes.h"
 
 extern char** environ;
 
 namespace selfdoc::platform::terminal {
 namespace {
 
-constexpr int inputFd = STDIN_FILENO;
 constexpr int outputFd = STDOUT_FILENO;
+// After the program, the cursor rests at the start of the row below the text, so that the
+// shell's prompt does not overwrite the last text row.
+constexpr CursorPosition restingPlace{screenRows - 1, 0};
 constexpr std::uint8_t acceptedMode = 3;
 constexpr std::uint8_t refusedMode = 0;  // no 80-column text mode: the viewer refuses it
 constexpr int escapeDelayMs = 25;
@@ -32,6 +37,7 @@ constexpr std::uint8_t commandScreenAttribute = 0x1F;
 // bytes that reset attributes, keypad and cursor. Signal handlers can reach nothing else,
 // so this one record lives at file scope; it is written before any handler is installed.
 struct TerminalRestore {
+    int keyboardFd = STDIN_FILENO;
     termios saved{};
     bool raw = false;
     char resetBytes[256] = {};
@@ -48,7 +54,7 @@ void giveTerminalBack() {
     if (restore.raw) {
         [[maybe_unused]] const auto written =
             ::write(outputFd, restore.resetBytes, restore.resetLength);
-        tcsetattr(inputFd, TCSANOW, &restore.saved);
+        tcsetattr(restore.keyboardFd, TCSANOW, &restore.saved);
         restore.raw = false;
     }
 }
@@ -174,31 +180,40 @@ bool waitFor(pid_t pid) {
 }  // namespace
 
 TerminalMachine::TerminalMachine(TerminalOptions options)
-    : options_(std::move(options)), started_(std::chrono::steady_clock::now()) {
-    if (!isatty(inputFd) || !isatty(outputFd)) {
+    : options_(std::move(options)),
+      keyboardFd_(options_.keyboardFd),
+      started_(std::chrono::steady_clock::now()) {
+    if (!isatty(keyboardFd_) || !isatty(outputFd)) {
         return;
     }
-    caps_ = loadCapabilities(outputFd);
-    const auto size = windowSize();
-    if (!caps_ || !bigEnough(size) || tcgetattr(inputFd, &restore.saved) != 0) {
+    auto description = loadDescription(std::getenv("TERM"), outputFd);
+    if (!description || tcgetattr(keyboardFd_, &restore.saved) != 0) {
         return;
     }
+    caps_ = std::move(description->caps);
+    descriptionNote_ = std::move(description->note);
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
+    restore.keyboardFd = keyboardFd_;
     restore.wakeRead = wake[0];
     restore.wakeWrite = wake[1];
     usable_ = true;
     decoder_ = KeyDecoder(caps_->keys);
-    painter_ = std::make_unique<Painter>(*caps_, size->row);
-    const std::string reset =
-        caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible + "\r\n";
+    const auto size = windowSize();
+    painter_ = std::make_unique<Painter>(*caps_, size ? size->row : screenRows);
+    const std::string reset = caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
+                              caps_->moveTo(restingPlace.row, restingPlace.column);
     restore.resetLength = std::min(reset.size(), sizeof restore.resetBytes);
     std::memcpy(restore.resetBytes, reset.data(), restore.resetLength);
     installHandlers();
     enterRawMode();
     painter_->invalidate(out_);
+    tooSmall_ = !bigEnough(size);
+    if (tooSmall_) {
+        showSizeNotice(size);
+    }
 }
 
 TerminalMachine::~TerminalMachine() {
@@ -209,9 +224,13 @@ TerminalMachine::~TerminalMachine() {
         }
     }
     if (raw_) {
-        writeOut();
+        if (tooSmall_) {
+            out_ += "\r\n";
+            writeOut();
+        } else {
+            flushScreen(restingPlace);
+        }
         leaveRawMode();
-        writeAll(outputFd, "\r\n", 2);
     }
 }
 
@@ -224,7 +243,7 @@ void TerminalMachine::enterRawMode() {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(inputFd, TCSANOW, &raw);
+    tcsetattr(keyboardFd_, TCSANOW, &raw);
     raw_ = true;
     restore.raw = true;
     out_ += caps_->keypadOn;
@@ -235,7 +254,7 @@ void TerminalMachine::leaveRawMode() {
     painter_->resetAttributes(reset);
     reset += caps_->keypadOff + caps_->cursorVisible;
     writeAll(outputFd, reset.data(), reset.size());
-    tcsetattr(inputFd, TCSANOW, &restore.saved);
+    tcsetattr(keyboardFd_, TCSANOW, &restore.saved);
     raw_ = false;
     restore.raw = false;
 }
@@ -245,9 +264,9 @@ void TerminalMachine::writeOut() {
     out_.clear();
 }
 
-void TerminalMachine::flushScreen() {
+void TerminalMachine::flushScreen(std::optional<CursorPosition> cursorAt) {
     if (usable_ && !tooSmall_ && !handedOver_) {
-        painter_->paint(cells_, cells_.cursor(), out_);
+        painter_->paint(cells_, cursorAt.value_or(cells_.cursor()), out_);
     }
     writeOut();
 }
@@ -296,7 +315,7 @@ void TerminalMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset
 
 void TerminalMachine::readInput() {
     std::uint8_t buffer[256];
-    const ssize_t count = ::read(inputFd, buffer, sizeof buffer);
+    const ssize_t count = ::read(keyboardFd_, buffer, sizeof buffer);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
         throw KeyboardClosed();
     }
@@ -306,7 +325,7 @@ void TerminalMachine::readInput() {
 }
 
 bool TerminalMachine::awaitInput(int timeoutMs) {
-    pollfd fds[2] = {{inputFd, POLLIN, 0}, {restore.wakeRead, POLLIN, 0}};
+    pollfd fds[2] = {{keyboardFd_, POLLIN, 0}, {restore.wakeRead, POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs);
     if (ready < 0) {
         return errno == EINTR;
@@ -337,12 +356,42 @@ void TerminalMachine::checkWindowSize() {
         painter_->setTerminalRows(size->row);
     }
     if (small) {
-        painter_->invalidate(out_);
-        out_ += "selfdoc needs a window of at least 80x25";
+        showSizeNotice(size);
     } else if (tooSmall_) {
         painter_->invalidate(out_);
     }
     tooSmall_ = small;
+}
+
+void TerminalMachine::showSizeNotice(const std::optional<CursorPosition>& size) {
+    painter_->invalidate(out_);
+    out_ += "selfdoc needs a window of at least 80x25";
+    if (size) {
+        out_ += "; this one is " + std::to_string(size->column) + "x" + std::to_string(size->row);
+    }
+    out_ += awaitingStart_ ? ".\r\nMake it larger, or press Esc or q to leave." : ".";
+}
+
+bool TerminalMachine::awaitUsableSize() {
+    awaitingStart_ = true;
+    if (usable_ && tooSmall_) {
+        showSizeNotice(windowSize());
+    }
+    while (usable_ && tooSmall_) {
+        writeOut();
+        if (!awaitInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
+            decoder_.waitingForMore()) {
+            decoder_.timeOut();
+        }
+        while (const auto key = decoder_.next()) {
+            if (key->scanCode == scan::escape || key->character == 'q' || key->character == 'Q') {
+                awaitingStart_ = false;
+                return false;
+            }
+        }
+    }
+    awaitingStart_ = false;
+    return true;
 }
 
 Key TerminalMachine::waitKey() {
@@ -540,7 +589,7 @@ void TerminalMachine::endProgram(int exitCode) {
     if (!usable_) {
         return;
     }
-    flushScreen();
+    flushScreen(restingPlace);
     leaveRawMode();
 }
 

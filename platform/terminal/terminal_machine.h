@@ -3,8 +3,9 @@
 // about to wait; keys arrive in raw mode and are decoded to PC key codes; the tick clock runs
 // from a monotonic clock; files and commands go through POSIX.
 //
-// A terminal that cannot show the screen (input or output not a terminal, no usable terminal
-// description, a window smaller than 80x25) is reported as a video mode the viewer refuses.
+// A terminal that cannot show text at all (TERM=dumb, or a description that cannot place the
+// cursor) is reported as a video mode the viewer refuses. A window smaller than 80x25 shows
+// a notice until it is large enough.
 #pragma once
 
 #include <sys/types.h>
@@ -27,6 +28,9 @@ struct TerminalOptions {
     bool commandsAllowed = true;
     // How the reader can allow them, shown on that screen.
     std::string howToAllowCommands;
+    // Where the keys come from: standard input, or the controlling terminal when standard
+    // input is no terminal. The screen always goes to standard output.
+    int keyboardFd = 0;
 };
 
 class TerminalMachine final : public Machine {
@@ -37,6 +41,12 @@ class TerminalMachine final : public Machine {
     TerminalMachine& operator=(const TerminalMachine&) = delete;
 
     std::optional<int> exitCode() const { return exitCode_; }
+    // Which description stood in for an unknown terminal type; empty when none had to.
+    const std::string& descriptionNote() const { return descriptionNote_; }
+    // Before the viewer starts: while the window is smaller than 80x25, shows what size is
+    // needed and waits for it. False when the reader leaves with Esc or q instead; true at
+    // once for a terminal that cannot show the screen at all, which the viewer refuses.
+    bool awaitUsableSize();
 
     std::uint8_t videoMode() override;
     void setCursor(CursorPosition position) override { cells_.setCursor(position); }
@@ -68,7 +78,10 @@ class TerminalMachine final : public Machine {
 
     void enterRawMode();
     void leaveRawMode();
-    void flushScreen();
+    // Paints what changed, with the terminal's cursor where the screen's is, or at the place
+    // given.
+    void flushScreen(std::optional<CursorPosition> cursorAt = std::nullopt);
+    void showSizeNotice(const std::optional<CursorPosition>& size);
     void writeOut();
     void scrollWindow(Window window, int lines, std::uint8_t attribute, bool up);
     // Reads what input there is within the timeout (milliseconds, -1 for none); false when
@@ -81,7 +94,9 @@ class TerminalMachine final : public Machine {
     std::chrono::steady_clock::time_point nextTickAt() const;
 
     TerminalOptions options_;
+    int keyboardFd_;
     std::optional<Capabilities> caps_;
+    std::string descriptionNote_;
     std::unique_ptr<Painter> painter_;
     CellScreen cells_;
     KeyDecoder decoder_{{}};
@@ -89,7 +104,8 @@ class TerminalMachine final : public Machine {
     bool usable_ = false;
     bool raw_ = false;
     bool tooSmall_ = false;
-    bool handedOver_ = false;  // a command has drawn on the terminal; nothing is painted
+    bool awaitingStart_ = false;  // the notice offers Esc and q to leave
+    bool handedOver_ = false;     // a command has drawn on the terminal; nothing is painted
     std::chrono::steady_clock::time_point started_;
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;

@@ -4,10 +4,22 @@
 #include <term.h>
 
 namespace selfdoc::platform::terminal::terminfo {
+namespace {
 
-bool load(int outputFd) {
+// tputs hands each byte to a callback that takes no context, so the string being filled is
+// reached through this pointer, set only for the length of one call on this thread.
+thread_local std::string* paddedOut = nullptr;
+
+int appendToPaddedOut(int byte) {
+    paddedOut->push_back(static_cast<char>(byte));
+    return byte;
+}
+
+}  // namespace
+
+bool load(const std::string& terminalType, int outputFd) {
     int error = 0;
-    return setupterm(nullptr, outputFd, &error) == OK;
+    return setupterm(terminalType.c_str(), outputFd, &error) == OK;
 }
 
 std::string text(const char* name) {
@@ -29,6 +41,17 @@ bool flag(const char* name) {
 std::string format(const std::string& capability, int first, int second) {
     const char* formatted = tiparm(capability.c_str(), first, second);
     return formatted == nullptr ? std::string() : std::string(formatted);
+}
+
+std::string padded(const std::string& capability) {
+    std::string out;
+    if (capability.empty()) {
+        return out;
+    }
+    paddedOut = &out;
+    tputs(capability.c_str(), 1, appendToPaddedOut);
+    paddedOut = nullptr;
+    return out;
 }
 
 }  // namespace selfdoc::platform::terminal::terminfo

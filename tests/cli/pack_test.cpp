@@ -73,7 +73,7 @@ TEST_F(Pack, PackThenUnpackGivesTheStoredTextByteForByte) {
 
 TEST_F(Pack, UnpackConvertsToUtf8AndWritesAFile) {
     runProgram({selfdoc, "pack", file("box.txt", "\xE2\x95\x94 x\n"), "-o", path("box")});
-    EXPECT_EQ(runProgram({selfdoc, "unpack", "--utf-8", path("box")}).out, "\xE2\x95\x94 x\r\n");
+    EXPECT_EQ(runProgram({selfdoc, "unpack", "--utf-8", path("box")}).out, "\xE2\x95\x94 x\n");
     EXPECT_EQ(runProgram({selfdoc, "unpack", path("box"), "-o", path("out.txt")}).exitCode, 0);
     std::ifstream out(path("out.txt"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "\xC9 x\r\n");
@@ -113,6 +113,11 @@ TEST_F(Pack, EveryRefusalLeavesNoOutputBehind) {
          2,
          "is the input itself"},
         {"no extension", {file("plain", "x\n")}, 2, "name the output with -o"},
+        {"missing, with no extension either", {path("nothing")}, 1, "nothing: cannot be read"},
+        {"output an existing file",
+         {file("notes.txt", "x\n"), "-o", file("notes", "keep me\n")},
+         2,
+         "notes: exists and is not a packed document; use --force to replace it"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> command{selfdoc, "pack"};
@@ -121,7 +126,35 @@ TEST_F(Pack, EveryRefusalLeavesNoOutputBehind) {
         const ProgramRun run = runProgram(command);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("selfdoc: ", 0), 0u) << c.name << ": " << run.err;
         EXPECT_EQ(entries(), before) << c.name;
+    }
+}
+
+// An earlier packed document is replaced as a matter of course; any other file only with
+// --force.
+TEST_F(Pack, ReplacesAnEarlierPackedDocumentAndOtherFilesOnlyWhenForced) {
+    const std::string input = file("notes.txt", "x\n");
+    ASSERT_EQ(runProgram({selfdoc, "pack", input}).exitCode, 0);
+    EXPECT_EQ(runProgram({selfdoc, "pack", input}).exitCode, 0);
+    file("notes", "an unrelated file\n");
+    EXPECT_EQ(runProgram({selfdoc, "pack", input}).exitCode, 2);
+    ASSERT_EQ(runProgram({selfdoc, "pack", "--force", input}).exitCode, 0);
+    EXPECT_NE(runProgram({selfdoc, "info", path("notes")}).out.find("self-displaying"),
+              std::string::npos);
+}
+
+TEST_F(Pack, UsageErrorsNameTheCommandsAndStartWithTheProgramName) {
+    const ProgramRun unknown = runProgram({selfdoc, "frob"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.err.rfind("selfdoc: unknown command 'frob'; the commands are view, pack", 0),
+              0u)
+        << unknown.err;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{selfdoc}, {selfdoc, "pack"}, {selfdoc, "view", "--nope", "x"}}) {
+        const ProgramRun run = runProgram(command);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.err.rfind("selfdoc: ", 0), 0u) << run.err;
     }
 }
 

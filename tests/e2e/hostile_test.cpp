@@ -33,19 +33,6 @@ std::string temporaryFolder() {
     return mkdtemp(name) != nullptr ? name : "/tmp";
 }
 
-TEST(Hostile, WithoutATerminalOnInputOrOutputTheViewerRefuses) {
-    PtyTerminal noInput({"/bin/sh", "-c", "exec " + selfdoc + " view " + tour + " </dev/null"}, 25,
-                        80);
-    const auto status = noInput.waitForExit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_NE(noInput.output().find("Wrong video mode"), std::string::npos);
-
-    const ProgramRun piped = runProgram({selfdoc, "view", tour});
-    EXPECT_EQ(piped.exitCode, 0);
-    EXPECT_EQ(piped.out, "\aWrong video mode, cannot display text\r\n");
-}
-
 TEST(Hostile, AWindowShrunkWhileTheTextScrollsComesBackWhole) {
     PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
     ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));

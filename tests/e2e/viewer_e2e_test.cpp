@@ -72,24 +72,6 @@ TEST(EndToEnd, KeysMoveTheViewAndEscLeavesTheTerminalAsItWas) {
     EXPECT_TRUE(canonical(terminal.modes()));
 }
 
-TEST(EndToEnd, AWindowNarrowerThan80ColumnsIsRefused) {
-    PtyTerminal terminal({selfdoc, "view", tour}, 25, 79);
-    EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
-    // The terminal's own output processing turns the message's CR LF into CR CR LF.
-    EXPECT_NE(terminal.output().find("\aWrong video mode, cannot display text\r"),
-              std::string::npos);
-    EXPECT_EQ(terminal.output().find("\x1B["), std::string::npos);  // nothing drawn
-}
-
-TEST(EndToEnd, AnUnknownTerminalIsRefused) {
-    for (const std::vector<std::string>& environment :
-         {std::vector<std::string>{"TERM=no-such-terminal"}, std::vector<std::string>{}}) {
-        PtyTerminal terminal({selfdoc, "view", tour}, 25, 80, environment);
-        EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
-        EXPECT_NE(terminal.output().find("Wrong video mode"), std::string::npos);
-    }
-}
-
 TEST(EndToEnd, AShrunkWindowShowsANoticeAndTheScreenComesBack) {
     PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
     ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));

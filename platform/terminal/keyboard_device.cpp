@@ -1,0 +1,42 @@
+#include "platform/terminal/keyboard_device.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace selfdoc::platform::terminal {
+
+bool standardOutputIsTerminal() {
+    return isatty(STDOUT_FILENO) != 0;
+}
+
+std::optional<KeyboardDevice> KeyboardDevice::open(std::string& error) {
+    if (isatty(STDIN_FILENO) != 0) {
+        return KeyboardDevice(STDIN_FILENO, false);
+    }
+    const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 || isatty(fd) == 0) {
+        error = std::string("there is no terminal to read keys from: standard input is not one, ") +
+                "and /dev/tty cannot be opened (" + std::strerror(errno) + ")";
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return std::nullopt;
+    }
+    return KeyboardDevice(fd, true);
+}
+
+KeyboardDevice::KeyboardDevice(KeyboardDevice&& other) noexcept
+    : fd_(other.fd_), owned_(other.owned_) {
+    other.owned_ = false;
+}
+
+KeyboardDevice::~KeyboardDevice() {
+    if (owned_) {
+        ::close(fd_);
+    }
+}
+
+}  // namespace selfdoc::platform::terminal
