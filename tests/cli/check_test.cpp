@@ -131,5 +131,17 @@ TEST_F(Check, ViewShowsTheReplacementsPackWouldStore) {
     EXPECT_EQ(terminal.row(1).substr(0, 14), "\"Hi\" ... (c)  ");
 }
 
+TEST_F(Check, TheWorkedExampleIsClean) {
+    const std::string example = SELFDOC_SOURCE_DIR "/examples/presentation.txt";
+    for (const auto& flags : {std::vector<std::string>{"--slides"}, std::vector<std::string>{}}) {
+        std::vector<std::string> command{selfdoc, "check", "--strict"};
+        command.insert(command.end(), flags.begin(), flags.end());
+        command.push_back(example);
+        const ProgramRun run = runProgram(command);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 }  // namespace
 }  // namespace selfdoc::testing
