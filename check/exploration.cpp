@@ -16,6 +16,11 @@ namespace {
 
 using viewer::ViewerState;
 
+// A reader may stop a scroll that runs by itself at any time: the probe lets it run about a
+// screen's worth of lines at its first speed (8 ticks a line), so every screen on the way is
+// one a key may stop at, and the stop gives the next screen to follow.
+constexpr std::uint32_t autoScrollTicks = 8 * 24 + 16;
+
 struct ReaderKey {
     platform::Key key;
     std::string_view name;
@@ -108,7 +113,7 @@ class Explorer {
   public:
     Explorer(const image::DocumentImage& document, const ExplorationLimits& limits)
         : document_(document), limits_(limits), viewer_(machine_, document) {
-        budget_.autoScrollTicks = static_cast<std::uint32_t>(8 * (document.lineCount() + 24) + 64);
+        budget_.autoScrollTicks = autoScrollTicks;
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
             waitsReached_.push_back({viewer_.state.view, cursor});
         };
@@ -229,11 +234,15 @@ Findings Explorer::run() {
         complete_ = false;
     }
     const std::vector<ReaderKey> keys = readerKeys();
-    while (!toVisit.empty()) {
+    while (!toVisit.empty() && complete_) {
         const int index = toVisit.front();
         toVisit.pop_front();
         const ViewerState from = screens_[static_cast<std::size_t>(index)].state;
         for (const ReaderKey& key : keys) {
+            if (machine_.totalCalls() > limits_.calls) {
+                complete_ = false;
+                break;
+            }
             const ProbeResult result = probe(&from, key.key);
             if (result.loopStopped) {
                 reportLoop(viewer_.state.view, std::string(key.name) + " from the screen at line " +

@@ -4,13 +4,17 @@
 // never released, and the waits and labels no reader ever reaches.
 #pragma once
 
+#include <cstdint>
+
 #include "check/finding.h"
 #include "image/document_image.h"
 
 namespace selfdoc::check {
 
+// Past either limit the findings of what is never reached are left out.
 struct ExplorationLimits {
-    int screens = 400;  // screens followed; past them the "never" findings are left out
+    int screens = 1500;                 // screens followed
+    std::uint64_t calls = 400'000'000;  // machine calls of all probes together
 };
 
 Findings exploreDocument(const image::DocumentImage& document,

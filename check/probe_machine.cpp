@@ -21,6 +21,7 @@ void ProbeMachine::startProbe(std::optional<platform::Key> key, const ProbeBudge
 }
 
 void ProbeMachine::count() {
+    ++totalCalls_;
     if (++calls_ > budget_.calls) {
         throw ProbeStopped();
     }

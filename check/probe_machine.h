@@ -29,6 +29,8 @@ class ProbeMachine final : public platform::Machine {
     // Whether the last probe stopped because the document kept making waits: a show that
     // goes on by itself while the reader presses keys, which only Esc leaves.
     bool waitsRanOut() const { return answeredWaits_ > budget_.answeredWaits; }
+    // Machine calls of every probe so far.
+    std::uint64_t totalCalls() const { return totalCalls_; }
     // Called at every "~/W" wait the probe answers, with the cursor where the drawing stands.
     std::function<void(platform::CursorPosition)> onWaitAnswered;
     // Called whenever a window is blanked (a scroll of 0 lines), as every full redraw begins.
@@ -63,6 +65,7 @@ class ProbeMachine final : public platform::Machine {
     std::optional<platform::Key> pending_;
     ProbeBudget budget_;
     std::uint64_t calls_ = 0;
+    std::uint64_t totalCalls_ = 0;
     std::uint64_t lastEmptyPeek_ = 0;  // the call that last found no key waiting
     bool continueKeyDue_ = false;      // a command has run and its message waits for a key
     int answeredWaits_ = 0;
