@@ -99,7 +99,7 @@ Findings checksOf(const image::DocumentImage& document, const CheckOptions& opti
     findings.insert(findings.end(), labels.begin(), labels.end());
     reportSize(document, findings);
     if (options.run) {
-        const Findings run = exploreDocument(document);
+        const Findings run = exploreDocument(document, options.runLimits);
         findings.insert(findings.end(), run.begin(), run.end());
     }
     return findings;

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "check/exploration.h"
 #include "check/finding.h"
 #include "check/label_checks.h"
 #include "image/document_image.h"
@@ -23,6 +24,7 @@ struct CheckOptions {
     bool transliterate = false;
     bool slides = false;  // form-feed lines part pages, each padded to whole screens
     bool run = true;      // run the document on the emulated machine as well
+    ExplorationLimits runLimits;
 };
 
 struct CheckedDocument {
