@@ -8,6 +8,8 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "image/build_image.h"
+#include "image/legacy_layout.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -129,6 +131,21 @@ TEST_F(Check, ViewShowsTheReplacementsPackWouldStore) {
     PtyTerminal terminal({selfdoc, "view", document}, 25, 80);
     ASSERT_TRUE(terminal.waitForText(24, "Row=0001,Col=001"));
     EXPECT_EQ(terminal.row(1).substr(0, 14), "\"Hi\" ... (c)  ");
+}
+
+TEST_F(Check, ADosFileIsCheckedAsItStands) {
+    const std::string text = wideCode;
+    const std::string title = "dos";
+    const auto built =
+        image::buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                          {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
+    ASSERT_TRUE(built.image);
+    const auto file = image::writeLegacyImage(*built.image);
+    std::ofstream(path("DOS.EXE"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const ProgramRun run = runProgram({selfdoc, "check", "--strict", path("DOS.EXE")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out.rfind(path("DOS.EXE") + ":1:81: warning:", 0), 0u) << run.out;
 }
 
 TEST_F(Check, TheWorkedExampleIsClean) {
