@@ -168,6 +168,8 @@ struct HiddenText {
     }
 };
 
+// A note, not a warning: a wide line is often meant (a table, a log), and the reader sees
+// the rest with Right.
 void checkWidth(const LineContext& at, const LineWalk& walk) {
     if (walk.shownColumns <= rowColumns) {
         return;
@@ -179,7 +181,7 @@ void checkWidth(const LineContext& at, const LineWalk& walk) {
             break;
         }
     }
-    at.report(Severity::Warning, position,
+    at.report(Severity::Note, position,
               "the line shows " + std::to_string(walk.shownColumns) +
                   " columns; the row holds 80, and the rest shows only when scrolled right",
               "wide-line");

@@ -55,7 +55,8 @@ platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
     platform::terminal::TerminalOptions terminal;
     terminal.commandsAllowed = allowCommands;
     terminal.howToAllowCommands =
-        "To let the document run its commands, start it with: selfdoc view --allow-commands";
+        "To let the document run its commands, start it with:\r\n"
+        "  selfdoc view --allow-commands FILE";
     return terminal;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/scan_codes.h"
+#include "platform/terminal/notice_text.h"
 
 extern char** environ;
 
@@ -24,6 +25,9 @@ namespace selfdoc::platform::terminal {
 namespace {
 
 constexpr int outputFd = STDOUT_FILENO;
+// A notice row ends one short of the screen's 80 columns: a character in the last column
+// would make the teletype wrap before the notice's own line end.
+constexpr std::size_t noticeWidth = 79;
 // After the program, the cursor rests at the start of the row below the text, so that the
 // shell's prompt does not overwrite the last text row.
 constexpr CursorPosition restingPlace{screenRows - 1, 0};
@@ -551,8 +555,9 @@ void TerminalMachine::closeFile(FileHandle handle) {
 bool TerminalMachine::runCommand(std::string_view commandText) {
     if (!options_.commandsAllowed) {
         const std::string notice =
-            "This document asks to run the command: " + std::string(commandText) +
-            "\r\nIt was not run. " + options_.howToAllowCommands + "\r\n";
+            wrappedAtSpaces("This document asks to run the command: " + std::string(commandText) +
+                                "\r\nIt was not run. " + options_.howToAllowCommands + "\r\n",
+                            noticeWidth);
         for (const char c : notice) {
             teletype(static_cast<std::uint8_t>(c));
         }
