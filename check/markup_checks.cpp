@@ -33,8 +33,10 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// A label marker is left out: the jumps find it wherever it stands, and its drawing does
+// nothing anyway.
 void checkUnread(const LineContext& at, const WalkedToken& walked) {
-    if (walked.read || !isActingCode(walked.token)) {
+    if (walked.read || !isActingCode(walked.token) || walked.token.kind == TokenKind::Label) {
         return;
     }
     const std::string code = quoted(codeText(at.text, walked.token));

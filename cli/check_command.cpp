@@ -17,7 +17,13 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
     std::optional<std::vector<std::uint8_t>> bytes;
     if (auto packed = loadPackedDocument(path, bytes)) {
         if (!packed->image) {
-            report.findings.push_back({check::Severity::Error, 0, 0, packed->error, "unreadable"});
+            // The loader's message names the file, which the finding's place names already.
+            const std::string named = path + ": ";
+            std::string message = packed->error;
+            if (message.starts_with(named)) {
+                message.erase(0, named.size());
+            }
+            report.findings.push_back({check::Severity::Error, 0, 0, message, "unreadable"});
             return report;
         }
         check::CheckedDocument checked = check::checkImage(std::move(*packed->image), options);

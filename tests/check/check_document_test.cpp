@@ -116,6 +116,7 @@ TEST(CheckDocument, CleanDocumentsGiveNoFinding) {
         "~/H{" + line(80) + "}~/F{" + line(63) + "}\n",
         "~#1 one\n~#2 two\n~#1 one again\nJump: ~/R\n",
         "~/Oshh~/N shown\n",
+        line(80) + "~#1\n~/1 a label past the columns is still found\n",
         "A menu: press F1 or F2 ~/P\n" + std::string(30, '\n') + "~#1 one ~/R\n" +
             std::string(30, '\n') + "~#2 two ~/R\n",
         "~/W first\n~/W second\n",
