@@ -120,8 +120,10 @@ void checkCommand(const LineContext& at, const markup::Token& token) {
     if (commandBytes.find(static_cast<char>(command)) == std::string_view::npos) {
         const bool lowerCase = command >= 'a' && command <= 'z';
         at.report(Severity::Warning, token.begin,
-                  quoted(codeText(at.text, token)) + " is no command and does nothing" +
-                      (lowerCase ? " (commands are capital letters)" : ""),
+                  quoted(codeText(at.text, token)) +
+                      " is no command: it does nothing and its three bytes do not show" +
+                      (lowerCase ? " (commands are capital letters)" : "") +
+                      "; write \"~~/\" to show \"~/\"",
                   "unknown-command");
         return;
     }
@@ -141,7 +143,7 @@ void checkBrokenColour(const LineContext& at, const markup::Token& token) {
     at.report(Severity::Warning, token.begin,
               quoted("~" + shownText) + " is no colour code (two hex digits make one): the \"~\" " +
                   "is dropped and " + quoted(shownText) + " shows as text" +
-                  (lineEnds ? " at the end of the line" : ""),
+                  (lineEnds ? " at the end of the line" : "") + "; write \"~~\" to show a tilde",
               "bad-colour-code");
 }
 
@@ -170,24 +172,41 @@ struct HiddenText {
     }
 };
 
-// A note, not a warning: a wide line is often meant (a table, a log), and the reader sees
-// the rest with Right.
-void checkWidth(const LineContext& at, const LineWalk& walk) {
-    if (walk.shownColumns <= rowColumns) {
-        return;
-    }
-    std::size_t position = at.lineStart;
-    for (const WalkedToken& walked : walk.tokens) {
-        if (walked.column == rowColumns && walked.token.kind == TokenKind::Character) {
-            position = walked.token.begin;
-            break;
+// A note, not a warning, and one for the whole document: a wide line is often meant (a
+// table, a log, code), and the reader sees the rest with Right.
+struct WideLines {
+    std::optional<Finding> first;
+    int count = 0;
+
+    void meet(const LineContext& at, const LineWalk& walk) {
+        if (walk.shownColumns <= rowColumns || ++count > 1) {
+            return;
         }
+        std::size_t position = at.lineStart;
+        for (const WalkedToken& walked : walk.tokens) {
+            if (walked.column == rowColumns && walked.token.kind == TokenKind::Character) {
+                position = walked.token.begin;
+                break;
+            }
+        }
+        first = Finding{Severity::Note, at.line + 1, static_cast<int>(position - at.lineStart) + 1,
+                        "the line shows " + std::to_string(walk.shownColumns) +
+                            " columns; the row holds 80, and the rest shows only when scrolled "
+                            "right",
+                        "wide-line"};
     }
-    at.report(Severity::Note, position,
-              "the line shows " + std::to_string(walk.shownColumns) +
-                  " columns; the row holds 80, and the rest shows only when scrolled right",
-              "wide-line");
-}
+
+    void report(Findings& findings) {
+        if (!first) {
+            return;
+        }
+        if (count > 1) {
+            first->message += " (and " + std::to_string(count - 1) + " more " +
+                              (count == 2 ? "line is" : "lines are") + " wider than 80 columns)";
+        }
+        findings.push_back(*first);
+    }
+};
 
 }  // namespace
 
@@ -195,6 +214,7 @@ Findings checkMarkup(const image::DocumentImage& document) {
     Findings findings;
     const std::span<const std::uint8_t> text(document.text);
     HiddenText hidden;
+    WideLines wide;
     for (int line = 0; line < document.lineCount(); ++line) {
         const LineContext at{text, line, document.lineStart(line), findings};
         const LineWalk walk = walkLine(text, at.lineStart);
@@ -207,8 +227,9 @@ Findings checkMarkup(const image::DocumentImage& document) {
             }
             hidden.meet(at, walked.token);
         }
-        checkWidth(at, walk);
+        wide.meet(at, walk);
     }
+    wide.report(findings);
     if (hidden.openHide && hidden.hidesCharacters) {
         findings.push_back(*hidden.openHide);
     }

@@ -34,6 +34,9 @@ constexpr std::array punctuation{
     Entry{U'\u202F', " ", Space},    Entry{U'\u205F', " ", Space},
     Entry{U'\u3000', " ", Space},    Entry{U'\u00A9', "(c)", Symbol},
     Entry{U'\u00AE', "(R)", Symbol}, Entry{U'\u2122', "TM", Symbol},
+    Entry{U'\u24B8', "(c)", Symbol}, Entry{U'\u24D2', "(c)", Symbol},
+    Entry{U'\u24C7', "(R)", Symbol}, Entry{U'\u00B4', "'", Quote},
+    Entry{U'\u02BC', "'", Quote},
 };
 
 // The base letter of each character from U+00C0 to U+017F; "?" where there is none.

@@ -75,6 +75,10 @@ TEST(CheckDocument, EachSmallDocumentGivesItsFinding) {
         {"a command is listed", "~/X{ls -l}\n", "run-command", 1, 1, "\"ls -l\""},
         {"command too long", "~/X{" + line(124) + "}\n", "command-too-long", 1, 1, "124 bytes"},
         {"wide line", line(85) + "\n", "wide-line", 1, 81, "85 columns"},
+        {"wide lines, told once", "a\n" + line(90) + "\n" + line(95) + "\n" + line(99) + "\n",
+         "wide-line", 2, 81,
+         "90 columns; the row holds 80, and the rest shows only when "
+         "scrolled right (and 2 more lines are wider than 80 columns)"},
         {"unmappable", "ok\nab\xE2\x82\xAC\n", "unmappable-character", 2, 3, "U+20AC"},
         {"unmappable with a near form", "\xC2\xA9 2024\n", "unmappable-character", 1, 1,
          "makes it \"(c)\""},

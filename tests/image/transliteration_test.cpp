@@ -31,7 +31,7 @@ TEST(Transliteration, EachCharacterBecomesItsNearestForm) {
         {"a\u2013b\u2014c\u2212d\u2010e", "a-b-c-d-e", ReplacementKind::Dash},
         {"wait\u2026", "wait...", ReplacementKind::Ellipsis},
         {"a\u2009b\u202Fc\u2003d", "a b c d", ReplacementKind::Space},
-        {"\u00A9 \u00AE \u2122", "(c) (R) TM", ReplacementKind::Symbol},
+        {"\u00A9 \u00AE \u2122 \u24B8", "(c) (R) TM (c)", ReplacementKind::Symbol},
         {"\u00C0\u00C1\u00C2\u00C3 \u00E3\u00F5 \u00D8\u00F8 \u00FD", "AAAA ao Oo y",
          ReplacementKind::Letter},
         {"\u0160koda \u0141\u00F3d\u017A \u0131",
