@@ -1,5 +1,6 @@
 #include "cli/check_command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
 
@@ -38,6 +39,34 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
 }
 
 }  // namespace
+
+void addCheckCommand(CLI::App& app, CheckCommandLine& line) {
+    CheckRequest& request = line.request;
+    line.command = app.add_subcommand("check", "Tell what a document's markup will really do");
+    CLI::App& command = *line.command;
+    command.add_option("FILE", request.files, "Text files or packed documents")->required();
+    command.add_flag("--strict", request.strict, "Exit 2 when a check warns");
+    command.add_option("--format", line.format, "How to write the findings")
+        ->check(CLI::IsMember({"text", "json"}));
+    command.add_flag("--labels", request.labels,
+                     "List every label marker in the order F1 to F10 reach them");
+    command.add_flag("--transliterate", request.options.transliterate,
+                     "Check the text as pack --transliterate stores it");
+    command.add_flag("--slides", request.options.slides,
+                     "Check the text as pack --slides stores it");
+    command.add_option("--encoding", line.encoding, "How the text is encoded")
+        ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
+    command.add_flag("--keep-tabs", request.options.keepTabs, "Keep tabs as they are");
+}
+
+int runCheckCommand(const CheckCommandLine& line) {
+    CheckRequest request = line.request;
+    request.json = line.format == "json";
+    request.options.encoding = line.encoding == "utf-8"   ? image::TextEncoding::Utf8
+                               : line.encoding == "cp437" ? image::TextEncoding::Cp437
+                                                          : image::TextEncoding::Auto;
+    return checkFiles(request);
+}
 
 int checkExitCode(const check::Findings& findings, bool strict) {
     if (check::hasErrors(findings)) {

@@ -10,6 +10,10 @@
 
 #include "check/check_document.h"
 
+namespace CLI {
+class App;
+}
+
 namespace selfdoc::cli {
 
 struct CheckRequest {
@@ -19,6 +23,17 @@ struct CheckRequest {
     bool json = false;
     bool labels = false;  // list every label marker as well
 };
+
+// The check subcommand on the command line; parsing fills the request.
+struct CheckCommandLine {
+    CheckRequest request;
+    std::string format = "text";
+    std::string encoding = "auto";
+    CLI::App* command = nullptr;
+};
+void addCheckCommand(CLI::App& app, CheckCommandLine& line);
+// Runs the check as the parsed command line asks.
+int runCheckCommand(const CheckCommandLine& line);
 
 // 0 clean, 1 with errors, 2 with warnings under strict.
 int checkFiles(const CheckRequest& request);

@@ -111,25 +111,8 @@ int runCommandLine(int argc, char** argv) {
                           "A form feed on a line of its own ends a page of whole screens");
     packCommand->add_flag("--strict", request.strict, "Refuse to pack when a check warns");
 
-    cli::CheckRequest checkRequest;
-    std::string checkEncoding = "auto";
-    std::string checkFormat = "text";
-    CLI::App* checkCommand =
-        app.add_subcommand("check", "Tell what a document's markup will really do");
-    checkCommand->add_option("FILE", checkRequest.files, "Text files or packed documents")
-        ->required();
-    checkCommand->add_flag("--strict", checkRequest.strict, "Exit 2 when a check warns");
-    checkCommand->add_option("--format", checkFormat, "How to write the findings")
-        ->check(CLI::IsMember({"text", "json"}));
-    checkCommand->add_flag("--labels", checkRequest.labels,
-                           "List every label marker in the order F1 to F10 reach them");
-    checkCommand->add_flag("--transliterate", checkRequest.options.transliterate,
-                           "Check the text as pack --transliterate stores it");
-    checkCommand->add_flag("--slides", checkRequest.options.slides,
-                           "Check the text as pack --slides stores it");
-    checkCommand->add_option("--encoding", checkEncoding, "How the text is encoded")
-        ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
-    checkCommand->add_flag("--keep-tabs", checkRequest.options.keepTabs, "Keep tabs as they are");
+    cli::CheckCommandLine check;
+    cli::addCheckCommand(app, check);
 
     std::string unpackPath;
     std::string unpackOutput;
@@ -169,10 +152,8 @@ int runCommandLine(int argc, char** argv) {
         }
         return cli::pack(request, platform::ownProgramPath);
     }
-    if (*checkCommand) {
-        checkRequest.options.encoding = encodingNamed(checkEncoding);
-        checkRequest.json = checkFormat == "json";
-        return cli::checkFiles(checkRequest);
+    if (*check.command) {
+        return cli::runCheckCommand(check);
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);
