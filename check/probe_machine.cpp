@@ -139,9 +139,9 @@ std::size_t ProbeMachine::writeFile(platform::FileHandle handle,
     count();
     return emulated_.writeFile(handle, bytes);
 }
-void ProbeMachine::closeFile(platform::FileHandle handle) {
+bool ProbeMachine::closeFile(platform::FileHandle handle) {
     count();
-    emulated_.closeFile(handle);
+    return emulated_.closeFile(handle);
 }
 
 }  // namespace selfdoc::check

@@ -53,7 +53,7 @@ class ProbeMachine final : public platform::Machine {
     std::optional<platform::FileHandle> openFile(std::string_view path) override;
     std::size_t writeFile(platform::FileHandle handle,
                           std::span<const std::uint8_t> bytes) override;
-    void closeFile(platform::FileHandle handle) override;
+    bool closeFile(platform::FileHandle handle) override;
     bool runCommand(std::string_view commandText) override;
     void endProgram(int exitCode) override;
 

@@ -20,8 +20,12 @@ struct LoadedDocument {
 };
 
 // The whole file, or an error that names it; files larger than any document can come from
-// are refused before they are read.
+// are refused without being read further.
 std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path, std::string& error);
+
+// The selfdoc program's own file, read whole to be packed with a document.
+std::optional<std::vector<std::uint8_t>> readProgramFile(const std::string& path,
+                                                         std::string& error);
 
 // The file's name without its folder and its last extension, in code page 437 as the header
 // shows it: characters that code page 437 lacks become "?".
@@ -35,7 +39,9 @@ std::optional<LoadedDocument> loadPackedDocument(const std::string& path,
                                                  std::optional<std::vector<std::uint8_t>>& bytes);
 
 // The document at the end of a self-displaying executable; none when the file carries no
-// trailer. Reads only the trailer and the payload it names.
-std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path);
+// trailer. Reads only the trailer and the payload it names. Errors name the file as
+// shownName: the name it was started by, where path is the system's own name for it.
+std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
+                                                 const std::string& shownName);
 
 }  // namespace selfdoc::cli

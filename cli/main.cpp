@@ -167,7 +167,10 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto packed = cli::loadSelfDisplaying(platform::ownProgramPath)) {
+    // A damaged document is named by the name the reader started it with.
+    const std::string startedAs =
+        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::ownProgramPath;
+    if (auto packed = cli::loadSelfDisplaying(platform::ownProgramPath, startedAs)) {
         if (!packed->image) {
             return failWith(packed->error);
         }

@@ -13,8 +13,9 @@ namespace selfdoc::platform {
 // The path under which the running program can read its own file.
 inline constexpr const char* ownProgramPath = "/proc/self/exe";
 
-// The whole file, or an error that names it; a file larger than the limit is refused before
-// it is read, and so is a folder.
+// The whole file, or an error that names it. A file that reports a size over the limit is
+// refused before it is read, and so is a folder; one that reports none (a device, a FIFO)
+// is read until it ends or gives more than the limit, and then refused at once.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
                                                        std::uintmax_t limit, std::string& error);
 
