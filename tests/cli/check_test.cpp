@@ -142,21 +142,29 @@ TEST_F(Check, ADosFileIsCheckedAsItStands) {
     ASSERT_TRUE(built.image);
     const auto file = image::writeLegacyImage(*built.image);
     std::ofstream(path("DOS.EXE"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     const ProgramRun run = runProgram({selfdoc, "check", "--strict", path("DOS.EXE")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out.rfind(path("DOS.EXE") + ":1:81: warning:", 0), 0u) << run.out;
 }
 
-TEST_F(Check, TheWorkedExampleIsClean) {
+// Clean under --strict: nothing to warn of. The tour's deliberately wide line is a note.
+TEST_F(Check, TheWorkedExampleAndTheTourAreClean) {
     const std::string example = SELFDOC_SOURCE_DIR "/examples/presentation.txt";
-    for (const auto& flags : {std::vector<std::string>{"--slides"}, std::vector<std::string>{}}) {
+    const std::string tour = SELFDOC_SOURCE_DIR "/examples/tour.txt";
+    for (const auto& arguments :
+         {std::vector<std::string>{"--slides", example}, std::vector<std::string>{example},
+          std::vector<std::string>{tour}}) {
         std::vector<std::string> command{selfdoc, "check", "--strict"};
-        command.insert(command.end(), flags.begin(), flags.end());
-        command.push_back(example);
+        command.insert(command.end(), arguments.begin(), arguments.end());
         const ProgramRun run = runProgram(command);
         EXPECT_EQ(run.exitCode, 0) << run.out;
-        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.out.find("warning:"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("error:"), std::string::npos) << run.out;
+        if (arguments.back() == example) {
+            EXPECT_EQ(run.out, "");
+        }
     }
 }
 
