@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "check/label_checks.h"
 #include "check/line_walk.h"
@@ -115,7 +116,8 @@ class Explorer {
         : document_(document), limits_(limits), viewer_(machine_, document) {
         budget_.autoScrollTicks = autoScrollTicks;
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
-            waitsReached_.push_back({viewer_.state.view, cursor});
+            const viewer::ViewState& view = viewer_.state.view;
+            waitsReached_.insert({view.topLine, view.columnOffset, cursor.row, cursor.column});
         };
         machine_.onWindowBlanked = [this] {
             viewsDrawn_.insert({viewer_.state.view.topLine, viewer_.state.view.columnOffset});
@@ -125,10 +127,8 @@ class Explorer {
     Findings run();
 
   private:
-    struct WaitReached {
-        viewer::ViewState view;
-        platform::CursorPosition cursor;
-    };
+    // Where a wait stood: the view, and the row and column of the drawing.
+    using WaitReached = std::tuple<std::int16_t, std::int16_t, int, int>;
 
     ProbeResult probe(const ViewerState* from, std::optional<platform::Key> key);
     int screenFor(const ViewerState& state);
@@ -145,7 +145,7 @@ class Explorer {
     ProbeBudget budget_;
     std::vector<Screen> screens_;
     std::map<std::string, int> known_;
-    std::vector<WaitReached> waitsReached_;
+    std::set<WaitReached> waitsReached_;
     std::set<std::pair<int, int>> viewsDrawn_;  // every view a full redraw began to draw
     bool complete_ = true;
     std::set<std::pair<int, std::size_t>> reportedLoops_;
@@ -326,11 +326,10 @@ void Explorer::reportLocks() {
 void Explorer::reportWaits() {
     const std::span<const std::uint8_t> text(document_.text);
     std::set<std::size_t> reached;
-    for (const WaitReached& wait : waitsReached_) {
-        viewer::ViewState row = wait.view;
-        row.topLine = static_cast<std::int16_t>(wait.view.topLine + wait.cursor.row - 1);
-        for (const ScreenCode& code : commandsOnScreen(document_, row, 1)) {
-            if (code.token.value == 'W' && code.column == wait.cursor.column) {
+    for (const auto& [topLine, columnOffset, row, column] : waitsReached_) {
+        const viewer::ViewState rowView{static_cast<std::int16_t>(topLine + row - 1), columnOffset};
+        for (const ScreenCode& code : commandsOnScreen(document_, rowView, 1)) {
+            if (code.token.value == 'W' && code.column == column) {
                 reached.insert(code.position);
             }
         }
