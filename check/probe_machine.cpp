@@ -103,20 +103,18 @@ platform::CursorPosition ProbeMachine::cursor() {
     count();
     return emulated_.cursor();
 }
-void ProbeMachine::writeCharacter(std::uint8_t character, std::uint8_t attribute, int count) {
-    this->count();
-    emulated_.writeCharacter(character, attribute, count);
-}
-void ProbeMachine::scrollWindowUp(platform::Window window, int lines, std::uint8_t attribute) {
+// The cells themselves tell the checks nothing, so they are not kept: only the cursor is.
+void ProbeMachine::writeCharacter(std::uint8_t, std::uint8_t, int) {
     count();
-    emulated_.scrollWindowUp(window, lines, attribute);
 }
-void ProbeMachine::scrollWindowDown(platform::Window window, int lines, std::uint8_t attribute) {
+void ProbeMachine::scrollWindowUp(platform::Window, int, std::uint8_t) {
+    count();
+}
+void ProbeMachine::scrollWindowDown(platform::Window, int lines, std::uint8_t) {
     count();
     if (lines == 0 && onWindowBlanked) {
         onWindowBlanked();
     }
-    emulated_.scrollWindowDown(window, lines, attribute);
 }
 void ProbeMachine::teletype(std::uint8_t character) {
     count();

@@ -60,7 +60,7 @@ class ProbeMachine final : public platform::Machine {
   private:
     void count();
 
-    // Screen, cursor and files; a command is only recorded there, never run.
+    // The cursor, files and printed text; a command is only recorded there, never run.
     platform::EmulatedMachine emulated_;
     std::optional<platform::Key> pending_;
     ProbeBudget budget_;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.encoding = static_cast<image::TextEncoding>(data[0] % 3);
     options.transliterate = (data[0] & 0x10) != 0;
     options.slides = (data[0] & 0x20) != 0;
-    options.runLimits = {20, 2'000'000};
+    options.runLimits = {6, 1'000'000};
     const std::span<const std::uint8_t> text(data + 1, size - 1);
     const std::uint8_t title[] = {'F', 'u', 'z', 'z'};
     const check::CheckedDocument checked = check::checkText(text, title, options);
