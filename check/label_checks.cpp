@@ -51,9 +51,22 @@ std::string labelText(std::uint8_t label) {
     return "\"" + platform::cp437::glyphUtf8(label) + "\"";
 }
 
+// The bytes that follow a "~#" somewhere: the only labels any marker can carry.
+std::array<bool, 256> labelsPresent(const image::DocumentImage& document) {
+    std::array<bool, 256> present{};
+    const auto& text = document.text;
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        if (text[i] == '~' && text[i + 1] == '#') {
+            present[text[i + 2]] = true;
+        }
+    }
+    return present;
+}
+
 }  // namespace
 
 std::vector<LabelMarker> listLabels(const image::DocumentImage& document) {
+    const std::array<bool, 256> present = labelsPresent(document);
     std::vector<LabelMarker> all;
     constexpr std::string_view keyOrder = "1234567890";
     for (const char label : keyOrder) {
@@ -63,7 +76,8 @@ std::vector<LabelMarker> listLabels(const image::DocumentImage& document) {
     }
     std::vector<LabelMarker> others;
     for (int label = 0; label < 256; ++label) {
-        if (keyOf(static_cast<std::uint8_t>(label)) == 0) {
+        if (present[static_cast<std::size_t>(label)] &&
+            keyOf(static_cast<std::uint8_t>(label)) == 0) {
             auto markers = markersOf(document, static_cast<std::uint8_t>(label));
             putInKeyOrder(markers);
             others.insert(others.end(), markers.begin(), markers.end());
