@@ -41,6 +41,28 @@ TEST(LineWalk, ReadsALineAsTheViewerDrawsIt) {
     }
 }
 
+// Seeded random lines of codes that let the drawing go on and hide nothing.
+TEST(LineWalk, ReadsRandomLinesAsTheViewerDrawsThem) {
+    const std::string pieces[] = {"a",    "~",    "~~",      "~{",   "{",   "}",         "~#",
+                                  "~#3",  "~1F",  "~4",      "~G",   "~/R", "~/s",       "~/",
+                                  "~/H{", "~/F{", "~/H{x}q", "~/Fz", " ",   "0123456789"};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string line;
+        const int count = 1 + static_cast<int>(next() % 40);
+        for (int i = 0; i < count; ++i) {
+            line += pieces[next() % std::size(pieces)];
+        }
+        testing::Scenario scenario(testing::documentOf(line + "\n"));
+        scenario.run();
+        EXPECT_EQ(scenario.row(1), walkedRow(line)) << line;
+    }
+}
+
 TEST(LineWalk, TellsFromWhichSidewaysScrollACodeIsRead) {
     const struct {
         std::string line;
