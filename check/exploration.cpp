@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <tuple>
 
-#include "check/label_checks.h"
 #include "check/line_walk.h"
 #include "check/probe_machine.h"
+#include "check/run_record.h"
+#include "check/unreached_checks.h"
 #include "platform/scan_codes.h"
 #include "viewer/viewer.h"
 
@@ -64,51 +64,12 @@ std::string screenKey(const ViewerState& state) {
     return key;
 }
 
-struct Screen {
-    ViewerState state;
-    std::vector<int> next;  // the screens its keys lead to
-    bool leadsSomewhereUnknown = false;
-};
-
 enum class ProbeEnd { Screen, Ended, Stopped };
 
 struct ProbeResult {
     ProbeEnd end = ProbeEnd::Stopped;
     bool loopStopped = false;
 };
-
-// A read code of a screen: its line and where it stands.
-struct ScreenCode {
-    int line = 0;
-    std::size_t position = 0;
-    std::size_t lineStart = 0;
-    int column = 0;  // the drawn column
-    markup::Token token;
-};
-
-// The commands of the rows a screen shows that the drawing reads, row by row.
-std::vector<ScreenCode> commandsOnScreen(const image::DocumentImage& document,
-                                         const viewer::ViewState& view, int rows = 23) {
-    std::vector<ScreenCode> codes;
-    const std::span<const std::uint8_t> text(document.text);
-    const auto skip = static_cast<std::uint16_t>(view.columnOffset);
-    for (int row = 1; row <= rows; ++row) {
-        const int line = view.topLine + row - 1;
-        if (line < 0 || line >= document.lineCount()) {
-            continue;
-        }
-        const std::size_t start = document.lineStart(line);
-        if (start + skip >= document.lineStart(line + 1) - 1) {
-            continue;  // the line ends among the skipped bytes
-        }
-        for (const WalkedToken& walked : walkLine(text, start + skip).tokens) {
-            if (walked.read && walked.token.kind == markup::TokenKind::Command) {
-                codes.push_back({line, walked.token.begin, start, walked.column, walked.token});
-            }
-        }
-    }
-    return codes;
-}
 
 class Explorer {
   public:
@@ -117,25 +78,21 @@ class Explorer {
         budget_.autoScrollTicks = autoScrollTicks;
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
             const viewer::ViewState& view = viewer_.state.view;
-            waitsReached_.insert({view.topLine, view.columnOffset, cursor.row, cursor.column});
+            record_.waitsReached.insert(
+                {view.topLine, view.columnOffset, cursor.row, cursor.column});
         };
         machine_.onWindowBlanked = [this] {
-            viewsDrawn_.insert({viewer_.state.view.topLine, viewer_.state.view.columnOffset});
+            record_.viewsDrawn.insert(
+                {viewer_.state.view.topLine, viewer_.state.view.columnOffset});
         };
     }
 
     Findings run();
 
   private:
-    // Where a wait stood: the view, and the row and column of the drawing.
-    using WaitReached = std::tuple<std::int16_t, std::int16_t, int, int>;
-
     ProbeResult probe(const ViewerState* from, std::optional<platform::Key> key);
     int screenFor(const ViewerState& state);
     void reportLoop(const viewer::ViewState& view, std::string_view how);
-    void reportLocks();
-    void reportWaits();
-    void reportLabels();
     void report(int line, std::size_t column, std::string message, std::string name);
 
     const image::DocumentImage& document_;
@@ -143,11 +100,8 @@ class Explorer {
     ProbeMachine machine_;
     viewer::Viewer viewer_;
     ProbeBudget budget_;
-    std::vector<Screen> screens_;
+    RunRecord record_;
     std::map<std::string, int> known_;
-    std::set<WaitReached> waitsReached_;
-    std::set<std::pair<int, int>> viewsDrawn_;  // every view a full redraw began to draw
-    bool complete_ = true;
     std::set<std::pair<int, std::size_t>> reportedLoops_;
     Findings findings_;
 };
@@ -180,12 +134,12 @@ int Explorer::screenFor(const ViewerState& state) {
     if (const auto found = known_.find(key); found != known_.end()) {
         return found->second;
     }
-    if (static_cast<int>(screens_.size()) >= limits_.screens) {
-        complete_ = false;
+    if (static_cast<int>(record_.screens.size()) >= limits_.screens) {
+        record_.complete = false;
         return -1;
     }
-    const int index = static_cast<int>(screens_.size());
-    screens_.push_back({state, {}, false});
+    const int index = static_cast<int>(record_.screens.size());
+    record_.screens.push_back({state, {}, false});
     known_.emplace(key, index);
     return index;
 }
@@ -231,16 +185,16 @@ Findings Explorer::run() {
     if (start.end == ProbeEnd::Screen) {
         toVisit.push_back(screenFor(viewer_.state));
     } else if (start.end == ProbeEnd::Stopped) {
-        complete_ = false;
+        record_.complete = false;
     }
     const std::vector<ReaderKey> keys = readerKeys();
-    while (!toVisit.empty() && complete_) {
+    while (!toVisit.empty() && record_.complete) {
         const int index = toVisit.front();
         toVisit.pop_front();
-        const ViewerState from = screens_[static_cast<std::size_t>(index)].state;
+        const ViewerState from = record_.screens[static_cast<std::size_t>(index)].state;
         for (const ReaderKey& key : keys) {
             if (machine_.totalCalls() > limits_.calls) {
-                complete_ = false;
+                record_.complete = false;
                 break;
             }
             const ProbeResult result = probe(&from, key.key);
@@ -249,118 +203,35 @@ Findings Explorer::run() {
                                                    std::to_string(from.view.topLine + 1));
             }
             if (result.end == ProbeEnd::Stopped) {
-                screens_[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
+                record_.screens[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
             }
             if (result.end != ProbeEnd::Screen) {
                 continue;
             }
-            const std::size_t before = screens_.size();
+            const std::size_t before = record_.screens.size();
             const int next = screenFor(viewer_.state);
             if (next < 0) {
-                screens_[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
+                record_.screens[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
                 continue;
             }
-            screens_[static_cast<std::size_t>(index)].next.push_back(next);
-            if (screens_.size() > before) {
+            record_.screens[static_cast<std::size_t>(index)].next.push_back(next);
+            if (record_.screens.size() > before) {
                 toVisit.push_back(next);
             }
         }
     }
-    if (!complete_) {
+    if (!record_.complete) {
         findings_.push_back({Severity::Note, 0, 0,
                              "the run of the document was followed for " +
-                                 std::to_string(screens_.size()) +
+                                 std::to_string(record_.screens.size()) +
                                  " screens and no further: waits, labels and key locks past "
                                  "them were not looked at",
                              "exploration-budget"});
         return findings_;
     }
-    reportLocks();
-    reportWaits();
-    reportLabels();
+    const Findings unreached = checkUnreached(document_, record_);
+    findings_.insert(findings_.end(), unreached.begin(), unreached.end());
     return findings_;
-}
-
-// A locked screen from which no key leads to a free one, as far as the keys were followed.
-void Explorer::reportLocks() {
-    std::vector<bool> canFree(screens_.size(), false);
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (std::size_t i = 0; i < screens_.size(); ++i) {
-            if (canFree[i]) {
-                continue;
-            }
-            bool frees =
-                screens_[i].state.flags.keysRestricted == 0 || screens_[i].leadsSomewhereUnknown;
-            for (const int next : screens_[i].next) {
-                frees = frees || canFree[static_cast<std::size_t>(next)];
-            }
-            if (frees) {
-                canFree[i] = changed = true;
-            }
-        }
-    }
-    std::set<std::pair<int, std::size_t>> reported;
-    for (std::size_t i = 0; i < screens_.size(); ++i) {
-        if (canFree[i]) {
-            continue;
-        }
-        const viewer::ViewState& view = screens_[i].state.view;
-        int line = view.topLine;
-        std::size_t column = 0;
-        for (const ScreenCode& code : commandsOnScreen(document_, view)) {
-            if (code.token.value == 'P') {
-                line = code.line;
-                column = code.position - code.lineStart;
-            }
-        }
-        if (reported.insert({line, column}).second) {
-            report(line, column,
-                   "the keys are locked (\"~/P\") and no screen the reader can reach from here "
-                   "frees them again (\"~/R\"): only F1 to F10 and Esc work",
-                   "lock-never-released");
-        }
-    }
-}
-
-void Explorer::reportWaits() {
-    const std::span<const std::uint8_t> text(document_.text);
-    std::set<std::size_t> reached;
-    for (const auto& [topLine, columnOffset, row, column] : waitsReached_) {
-        const viewer::ViewState rowView{static_cast<std::int16_t>(topLine + row - 1), columnOffset};
-        for (const ScreenCode& code : commandsOnScreen(document_, rowView, 1)) {
-            if (code.token.value == 'W' && code.column == column) {
-                reached.insert(code.position);
-            }
-        }
-    }
-    for (int line = 0; line < document_.lineCount(); ++line) {
-        const std::size_t start = document_.lineStart(line);
-        for (const WalkedToken& walked : walkLine(text, start).tokens) {
-            const markup::Token& token = walked.token;
-            if (walked.read && token.kind == markup::TokenKind::Command && token.value == 'W' &&
-                !reached.contains(token.begin)) {
-                report(line, token.begin - start,
-                       "this \"~/W\" is never reached: no screen that PgDn, PgUp, Home, End or F1 "
-                       "to F10 lead to from the start draws it",
-                       "wait-never-reached");
-            }
-        }
-    }
-}
-
-void Explorer::reportLabels() {
-    for (const LabelMarker& marker : listLabels(document_)) {
-        if (marker.functionKey == 0 ||
-            viewsDrawn_.contains({marker.line, static_cast<int>(marker.offset)})) {
-            continue;
-        }
-        report(marker.line, marker.offset,
-               "the label \"" + std::string(1, static_cast<char>(marker.label)) +
-                   "\" here is never reached from the start: no key or command brings the view "
-                   "to it",
-               "label-never-reached");
-    }
 }
 
 }  // namespace
