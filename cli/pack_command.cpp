@@ -5,6 +5,7 @@
 
 #include "cli/check_command.h"
 #include "cli/document_loader.h"
+#include "cli/dos_pack.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
 #include "platform/host_files.h"
@@ -64,7 +65,7 @@ const char* formName(DocumentForm form) {
         case DocumentForm::SelfDisplaying:
             return "self-displaying executable";
         case DocumentForm::LegacyPacked:
-            return "packed DOS file (legacy layout)";
+            return "DOS executable (MZ, 8086 viewer layout)";
         case DocumentForm::Text:
             break;
     }
@@ -88,7 +89,7 @@ std::optional<LoadedDocument> packedDocument(const std::string& input) {
 std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
     if (force || !std::filesystem::is_regular_file(output, code) ||
-        loadSelfDisplaying(output, output)) {
+        loadDocument(output, {}).form != DocumentForm::Text) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";
@@ -102,8 +103,9 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (!source) {
         return fail(fileError, error);
     }
-    const std::string output =
-        request.output.empty() ? defaultOutput(request.input) : request.output;
+    const std::string output = !request.output.empty() ? request.output
+                               : request.dos           ? defaultDosOutput(request.input)
+                                                       : defaultOutput(request.input);
     if (output.empty()) {
         return fail(usageError,
                     request.input + ": has no extension to drop; name the output with -o");
@@ -127,6 +129,9 @@ int pack(const PackRequest& request, const std::string& programPath) {
     const PackCheck checked = checkForPack(request.input, *source, *title, options, request.strict);
     if (!checked.image) {
         return checked.exitCode;
+    }
+    if (request.dos) {
+        return packForDos(*checked.image, request.notice, output);
     }
     auto program = readProgramFile(programPath, error);
     if (!program) {
@@ -174,6 +179,9 @@ int info(const std::string& input) {
               << "lines: " << loaded.image->lineCount() << "\n"
               << "text: " << loaded.image->textLength() << " bytes\n"
               << "form: " << formName(loaded.form) << "\n";
+    if (loaded.form == DocumentForm::LegacyPacked) {
+        std::cout << "viewer: " << dosViewerName(input) << "\n";
+    }
     return 0;
 }
 
