@@ -1,5 +1,6 @@
 # The tests of the viewer core: they run natively and, built with emscripten, under node as
-# WebAssembly (a 32-bit size_t), so they need nothing but the core and the emulated machine.
+# WebAssembly (a 32-bit size_t), so they need nothing but the core, the emulated machine and
+# the author's checks.
 set(selfdoc_unit_test_sources
     platform/cp437_test.cpp
     platform/cell_screen_test.cpp
@@ -8,6 +9,11 @@ set(selfdoc_unit_test_sources
     image/legacy_layout_test.cpp
     image/packed_executable_test.cpp
     image/text_import_test.cpp
+    image/transliteration_test.cpp
+    image/slides_test.cpp
+    check/check_document_test.cpp
+    check/exploration_test.cpp
+    check/line_walk_test.cpp
     examples/tour_test.cpp
 )
 # The scenario tables, which also run on the DOS viewer natively.
