@@ -263,6 +263,24 @@ TEST_F(Pack, APageIsReadBackAsEveryOtherFormIs) {
     const ProgramRun changed = runProgram({selfdoc, "info", path("changed.html")});
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_NE(changed.err.find("checksum"), std::string::npos) << changed.err;
+
+    const std::string sign = "<script type=\"application/octet-stream\" id=\"selfdoc-document\">";
+    const struct {
+        const char* name;
+        std::string page;
+        const char* fault;
+    } damaged[] = {
+        {"not base64", sign + "SEVMTE8*!</script>", "not base64"},
+        {"too short", sign + "SEVMTE8=</script>", "not base64"},
+        {"no end", sign + "SEVMTE8=", "carries no document"},
+        {"no trailer", sign + std::string(64, 'A') + "</script>", "no trailer"},
+    };
+    for (const auto& c : damaged) {
+        file("damaged.html", c.page);
+        const ProgramRun run = runProgram({selfdoc, "info", path("damaged.html")});
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_NE(run.err.find(c.fault), std::string::npos) << c.name << ": " << run.err;
+    }
 }
 
 TEST_F(Pack, HtmlReplacesAnEarlierPageAndOtherFilesOnlyWhenForced) {
