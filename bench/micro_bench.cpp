@@ -9,8 +9,8 @@
 #include "image/text_import.h"
 #include "platform/emulated/emulated_machine.h"
 #include "prompts/search.h"
-#include "viewer/drawing.h"
 #include "viewer/navigation.h"
+#include "viewer/view_drawing.h"
 
 namespace {
 
@@ -79,7 +79,9 @@ void SearchWrappingTheLargestDocument(benchmark::State& state) {
     for (auto _ : state) {
         viewer.state.view.topLine = 599;
         std::copy_n("L0001", 6, viewer.state.searchString.cells.begin());
-        prompts::startTextSearch(viewer);
+        prompts::startTextSearch(document, viewer.state.view, viewer.state.searchString,
+                                 viewer.state.searchLength);
+        viewer::redrawView(viewer);
     }
 }
 BENCHMARK(SearchWrappingTheLargestDocument);

@@ -5,7 +5,7 @@
 
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -28,7 +28,7 @@ std::uint64_t little(const std::uint8_t* bytes, int count) {
 // Where a 64-bit ELF file's own contents end: its section header table, which the linker
 // puts last, or its program header table. Bytes beyond are a payload appended to it.
 std::optional<std::uint64_t> elfExtent(const std::string& path) {
-    const auto header = platform::readFileRange(path, 0, 64);
+    const auto header = platform::host::readFileRange(path, 0, 64);
     if (!header || header->size() < 64) {
         return std::nullopt;
     }
@@ -49,12 +49,12 @@ bool looksPacked(const std::vector<std::uint8_t>& bytes) {
 
 std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path,
                                                        std::string& error) {
-    return platform::readWholeFile(path, largestDocumentFile, error);
+    return platform::host::readWholeFile(path, largestDocumentFile, error);
 }
 
 std::optional<std::vector<std::uint8_t>> readProgramFile(const std::string& path,
                                                          std::string& error) {
-    return platform::readWholeFile(path, largestProgramFile, error);
+    return platform::host::readWholeFile(path, largestProgramFile, error);
 }
 
 std::vector<std::uint8_t> titleFromPath(const std::string& path) {
@@ -72,11 +72,12 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
 
 std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
                                                  const std::string& shownName) {
-    const auto size = platform::regularFileSize(path);
+    const auto size = platform::host::regularFileSize(path);
     if (!size || *size < image::trailerSize) {
         return std::nullopt;
     }
-    const auto last = platform::readFileRange(path, *size - image::trailerSize, image::trailerSize);
+    const auto last =
+        platform::host::readFileRange(path, *size - image::trailerSize, image::trailerSize);
     const auto trailer = last ? image::readTrailer(*last) : std::nullopt;
     LoadedDocument loaded;
     loaded.form = DocumentForm::SelfDisplaying;
@@ -92,9 +93,9 @@ std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
     std::vector<std::uint8_t> payload;
     if (trailer->payloadLength <= largestDocumentFile && trailer->payloadOffset < *size) {
         const auto length = std::min(trailer->payloadLength, *size - trailer->payloadOffset);
-        payload =
-            platform::readFileRange(path, trailer->payloadOffset, static_cast<std::size_t>(length))
-                .value_or(std::vector<std::uint8_t>{});
+        payload = platform::host::readFileRange(path, trailer->payloadOffset,
+                                                static_cast<std::size_t>(length))
+                      .value_or(std::vector<std::uint8_t>{});
     }
     image::ImageResult read = image::readPayload(*trailer, *size, payload);
     if (!read.image) {
@@ -109,7 +110,7 @@ LoadedDocument loadDocument(const std::string& path, const image::ImportOptions&
         return std::move(*packed);
     }
     LoadedDocument loaded;
-    if (platform::regularFileSize(path) && elfExtent(path)) {
+    if (platform::host::regularFileSize(path) && elfExtent(path)) {
         // A program that ends where its own contents end: the selfdoc program alone, or a
         // packed document cut back into its program. Only a regular file is looked at
         // twice: the bytes of a FIFO would be gone.

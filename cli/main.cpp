@@ -8,7 +8,7 @@
 #include "cli/document_loader.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ std::optional<std::string> unknownCommand(const CLI::App& app, int argc, char** 
     return "unknown command '" + name + "'; the commands are " + commandList(app);
 }
 
-platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
-    platform::terminal::TerminalOptions terminal;
-    terminal.commandsAllowed = allowCommands;
-    terminal.howToAllowCommands =
+viewer::ViewerOptions viewingOptions(bool allowCommands) {
+    viewer::ViewerOptions options;
+    options.commands.allowed = allowCommands;
+    options.commands.howToAllow =
         "To let the document run its commands, start it with: selfdoc view --allow-commands";
-    return terminal;
+    return options;
 }
 
 int view(const std::string& path, bool allowCommands) {
@@ -139,7 +139,7 @@ int runCommandLine(int argc, char** argv) {
         if (packCommand->count("--title") > 0) {
             request.title = title;
         }
-        return cli::pack(request, platform::ownProgramPath);
+        return cli::pack(request, platform::host::ownProgramPath);
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);
@@ -155,8 +155,8 @@ int runCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A damaged document is named by the name the reader started it with.
     const std::string startedAs =
-        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::ownProgramPath;
-    if (auto packed = cli::loadSelfDisplaying(platform::ownProgramPath, startedAs)) {
+        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::host::ownProgramPath;
+    if (auto packed = cli::loadSelfDisplaying(platform::host::ownProgramPath, startedAs)) {
         if (!packed->image) {
             return failWith(packed->error);
         }

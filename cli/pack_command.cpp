@@ -6,7 +6,7 @@
 #include "cli/document_loader.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -133,7 +133,7 @@ int pack(const PackRequest& request, const std::string& programPath) {
     }
     const auto payload = image::packedPayload(*built.image, program->size());
     program->insert(program->end(), payload.begin(), payload.end());
-    error = platform::writeFileAtomically(output, *program, 0755);
+    error = platform::host::writeFileAtomically(output, *program, 0755);
     return error.empty() ? 0 : fail(fileError, error);
 }
 
@@ -159,7 +159,7 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
         std::cout.flush();
         return std::cout ? 0 : fail(fileError, "cannot write the text to standard output");
     }
-    const std::string error = platform::writeFileAtomically(
+    const std::string error = platform::host::writeFileAtomically(
         output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
     return error.empty() ? 0 : fail(fileError, error);
 }

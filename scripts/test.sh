@@ -9,6 +9,9 @@ ensure_packages "${build_packages[@]}" clang libclang-rt-14-dev
 
 jobs=$(nproc)
 
+# The layers point down only: an include that reaches up or sideways fails before any build.
+python3 scripts/check-layers.py
+
 run_suite() {
     local folder=$1
     shift

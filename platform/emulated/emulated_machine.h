@@ -106,7 +106,7 @@ class EmulatedMachine final : public Machine {
     void count();
     void checkOnScreen(int row, int column);
     bool pastStop() const { return stopTick_ && clock_ > *stopTick_; }
-    std::uint16_t shownSegment() const { return mode_ == 7 ? 0xB000 : 0xB800; }
+    std::uint16_t shownSegment() const { return videoSegmentOf(mode_); }
 
     std::uint8_t mode_;
     CellScreen screen_;

@@ -28,7 +28,7 @@ TEST(GoToLine, ReadsTheNumberFromTheFourCells) {
          std::nullopt},
     };
     for (const auto& c : cases) {
-        prompts::PromptField field(4);
+        state::PromptField field(4);
         std::copy(c.cells.begin(), c.cells.end(), field.cells.begin());
         EXPECT_EQ(prompts::readLineNumber(field), c.number) << c.cells;
     }

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "drawing/cycle_guard.h"
 #include "image/build_image.h"
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 #include "platform/scan_codes.h"
-#include "viewer/cycle_guard.h"
-#include "viewer/drawing.h"
+#include "viewer/view_drawing.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::testing {
@@ -213,8 +213,8 @@ void Scenario::run(const std::vector<platform::ScriptedKey>& keys) {
     untilTheKeysRunOut([this] { viewer::runViewer(*viewer); });
 }
 
-void Scenario::showView(viewer::ViewState view) {
-    viewer::readerCanAct(*viewer);
+void Scenario::showView(state::ViewState view) {
+    drawing::readerCanAct(viewer->state.cycleGuard);
     viewer->state.view = view;
     viewer::redrawView(*viewer);
 }

@@ -10,7 +10,7 @@
 
 #include "image/document_image.h"
 #include "platform/emulated/emulated_machine.h"
-#include "viewer/viewer_state.h"
+#include "viewer/viewer.h"
 
 namespace selfdoc::testing {
 
@@ -78,12 +78,12 @@ class Scenario {
     void resume(const std::vector<platform::Key>& keys) { resume(script(keys)); }
 
     // Puts the view where a test wants it and redraws, as a key that moved it would.
-    void showView(viewer::ViewState view);
+    void showView(state::ViewState view);
 
     std::string row(int r) const { return rowText(machine.screen(), r); }
     std::string attributes(int r) const { return rowAttributes(machine.screen(), r); }
     platform::CursorPosition cursor() const { return machine.screen().cursor(); }
-    viewer::ViewerState& state() { return viewer->state; }
+    state::ViewerState& state() { return viewer->state; }
 
     image::DocumentImage document;
     platform::EmulatedMachine machine;

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "viewer/drawing.h"
+#include "viewer/view_drawing.h"
 
 namespace selfdoc::testing {
 namespace {
 
 // Starts the viewer, puts the view where the case begins, and presses one key.
-Scenario pressedFrom(int lines, viewer::ViewState from, platform::Key key) {
+Scenario pressedFrom(int lines, state::ViewState from, platform::Key key) {
     Scenario s(numberedLines(lines));
     s.run();
     s.showView(from);
@@ -24,9 +24,9 @@ TEST(Navigation, EachKeyMovesTheViewWithItsScreenWork) {
     const struct {
         const char* name;
         int lines;
-        viewer::ViewState from;
+        state::ViewState from;
         platform::Key key;
-        viewer::ViewState to;
+        state::ViewState to;
         ScreenWork work;
     } cases[] = {
         {"Left at 0", 100, {0, 0}, keys::left(), {0, 0}, W::FullRedraw},

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace selfdoc::platform {
+namespace selfdoc::platform::host {
 
 // The path under which the running program can read its own file.
 inline constexpr const char* ownProgramPath = "/proc/self/exe";
@@ -33,4 +33,4 @@ std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
 std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                 unsigned mode);
 
-}  // namespace selfdoc::platform
+}  // namespace selfdoc::platform::host

@@ -1,5 +1,5 @@
 // Reading outside files within a bound, and writing whole files through a replacement.
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 #include "platform/host/replace_file.h"
 
-namespace selfdoc::platform {
+namespace selfdoc::platform::host {
 namespace {
 
 constexpr std::size_t readChunk = 64 * 1024;
@@ -103,7 +103,7 @@ std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
 std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                 unsigned mode) {
     std::string error;
-    auto replacement = host::FileReplacement::start(path, mode, error);
+    auto replacement = FileReplacement::start(path, mode, error);
     if (!replacement) {
         return error;
     }
@@ -111,4 +111,4 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
     return replacement->finish();
 }
 
-}  // namespace selfdoc::platform
+}  // namespace selfdoc::platform::host
