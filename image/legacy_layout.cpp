@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "image/viewer_texts.h"
+#include "platform/text_mode.h"
 
 namespace selfdoc::image {
 namespace {
@@ -119,8 +120,8 @@ void putViewerData(std::vector<std::uint8_t>& file) {
     putBytes(file, at::banner, bannerText());
     putBytes(file, at::continueMessage, texts::continueMessage);
     putBytes(file, at::videoModeMessage, texts::videoModeRefusal);
-    putWord(file, at::videoSegment, 0xB000);
-    putWord(file, at::crtStatusPort, 0x03BA);
+    putWord(file, at::videoSegment, platform::monochromeVideoSegment);
+    putWord(file, at::crtStatusPort, platform::monochromeCrtStatusPort);
     putBytes(file, at::writePrompt, texts::writePrompt);
     putEmptyField(file, at::fileNameField, 64);
     putBytes(file, at::statusLine, texts::initialStatusLine);

@@ -6,6 +6,7 @@
 #include "drawing/cycle_guard.h"
 #include "drawing/header_line.h"
 #include "drawing/status_line.h"
+#include "platform/scan_codes.h"
 
 namespace selfdoc::markup {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 namespace request = state::request;
 namespace transfer = state::transfer;
 
-constexpr std::uint8_t escape = 0x1B;
 constexpr std::size_t footerCells = 63;
 
 CommandOutcome goOn(std::size_t position) {
@@ -54,7 +54,7 @@ CommandOutcome waitForKey(const LineContext& context, std::size_t position) {
     while (machine.peekKey()) {
         machine.waitKey();
     }
-    const bool escaped = machine.waitKey().character == escape;
+    const bool escaped = machine.waitKey().character == platform::character::escape;
     drawing::readerCanAct(context.state.cycleGuard);
     if (escaped) {
         return endDrawing(context.state, transfer::Exit{});

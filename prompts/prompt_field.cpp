@@ -8,10 +8,13 @@ namespace {
 
 using state::PromptField;
 
-constexpr std::uint8_t space = 0x20;
-constexpr std::uint8_t escapeCharacter = 0x1B;
-constexpr std::uint8_t enterCharacter = 0x0D;
-constexpr std::uint8_t backspaceCharacter = 0x08;
+constexpr std::uint8_t space = platform::character::space;
+// Typed characters are those above Esc, read as signed: 80h and above are not stored.
+constexpr std::int8_t lastUntypedCharacter = platform::character::escape;
+
+bool isTyped(std::uint8_t character) {
+    return static_cast<std::int8_t>(character) > lastUntypedCharacter;
+}
 
 // One edit in progress: where the field starts and the cell under the cursor.
 class FieldEdit {
@@ -52,11 +55,11 @@ EditEnd FieldEdit::run() {
     drawPromptField(screen_, field_);
     while (true) {
         const platform::Key key = machine_.waitKey();
-        if (key.character == escapeCharacter) {
+        if (key.character == platform::character::escape) {
             state::clearPromptField(field_);
             return EditEnd::Esc;
         }
-        if (key.character == enterCharacter) {
+        if (key.character == platform::character::enter) {
             return EditEnd::Enter;
         }
         applyKey(key);
@@ -78,9 +81,9 @@ void FieldEdit::applyKey(platform::Key key) {
     } else if (key.scanCode == scan::home || key.scanCode == scan::end) {
         state::clearPromptField(field_);
         redraw();
-    } else if (key.character == backspaceCharacter) {
+    } else if (key.character == platform::character::backspace) {
         deleteBeforeCursor();
-    } else if (index_<field_.capacity&& static_cast<std::int8_t>(key.character)> 0x1B) {
+    } else if (isTyped(key.character) && index_ < field_.capacity) {
         store(key.character);
     }
 }

@@ -26,7 +26,7 @@ std::uint16_t doubledPeriod(std::uint16_t periodMask) {
 
 namespace {
 
-constexpr std::uint8_t space = 0x20;
+constexpr std::uint8_t space = platform::character::space;
 
 enum class KeyCheck { Go, Stop };
 

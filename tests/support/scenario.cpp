@@ -24,10 +24,10 @@ platform::Key character(char typed) {
     return *key;
 }
 platform::Key esc() {
-    return {0x1B, scan::escape};
+    return {platform::character::escape, scan::escape};
 }
 platform::Key enter() {
-    return {0x0D, scan::enter};
+    return {platform::character::enter, scan::enter};
 }
 platform::Key home() {
     return {0x00, scan::home};
@@ -190,9 +190,10 @@ std::ostream& operator<<(std::ostream& out, ScreenWork work) {
     return out << names[static_cast<int>(work)];
 }
 
-Scenario::Scenario(image::DocumentImage documentIn, std::uint8_t videoMode)
+Scenario::Scenario(image::DocumentImage documentIn, std::uint8_t videoMode,
+                   viewer::ViewerOptions options)
     : document(std::move(documentIn)), machine(videoMode) {
-    viewer = std::make_unique<viewer::Viewer>(machine, document);
+    viewer = std::make_unique<viewer::Viewer>(machine, document, std::move(options));
 }
 
 namespace {

@@ -65,7 +65,8 @@ std::ostream& operator<<(std::ostream& out, ScreenWork work);
 
 class Scenario {
   public:
-    explicit Scenario(image::DocumentImage document, std::uint8_t videoMode = 3);
+    explicit Scenario(image::DocumentImage document, std::uint8_t videoMode = 3,
+                      viewer::ViewerOptions options = {});
     explicit Scenario(std::string_view text) : Scenario(documentOf(text)) {}
 
     // Runs the viewer from start-up until it ends or the script runs out.
