@@ -18,8 +18,7 @@ using namespace selfdoc;
 
 image::DocumentImage imageOf(const std::string& text) {
     return *image::buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                              {reinterpret_cast<const std::uint8_t*>("Bench"), 5})
-                .image;
+                              {reinterpret_cast<const std::uint8_t*>("Bench"), 5});
 }
 
 // 600 lines of 78 columns: near the largest text a document can hold.
@@ -92,7 +91,7 @@ void PackTheLargestDocument(benchmark::State& state) {
                                               text.size());
     for (auto _ : state) {
         const auto imported = image::importText(bytes, {});
-        benchmark::DoNotOptimize(image::buildImage(imported.text, {}));
+        benchmark::DoNotOptimize(image::buildImage(*imported, {}));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -1,3 +1,4 @@
+// Telling the forms of a document file apart and reading each.
 #include "cli/document_loader.h"
 
 #include <algorithm>
@@ -47,14 +48,12 @@ bool looksPacked(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path,
-                                                       std::string& error) {
-    return platform::host::readWholeFile(path, largestDocumentFile, error);
+Result<std::vector<std::uint8_t>> readInputFile(const std::string& path) {
+    return platform::host::readWholeFile(path, largestDocumentFile);
 }
 
-std::optional<std::vector<std::uint8_t>> readProgramFile(const std::string& path,
-                                                         std::string& error) {
-    return platform::host::readWholeFile(path, largestProgramFile, error);
+Result<std::vector<std::uint8_t>> readProgramFile(const std::string& path) {
+    return platform::host::readWholeFile(path, largestProgramFile);
 }
 
 std::vector<std::uint8_t> titleFromPath(const std::string& path) {
@@ -65,13 +64,13 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     std::vector<std::uint8_t> title =
         image::importText({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()},
                           options)
-            .text;
+            .value_or(std::vector<std::uint8_t>{});
     title.resize(std::min<std::size_t>(title.size(), 80));
     return title;
 }
 
-std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
-                                                 const std::string& shownName) {
+std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path,
+                                                         const std::string& shownName) {
     const auto size = platform::host::regularFileSize(path);
     if (!size || *size < image::trailerSize) {
         return std::nullopt;
@@ -79,16 +78,14 @@ std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
     const auto last =
         platform::host::readFileRange(path, *size - image::trailerSize, image::trailerSize);
     const auto trailer = last ? image::readTrailer(*last) : std::nullopt;
-    LoadedDocument loaded;
-    loaded.form = DocumentForm::SelfDisplaying;
+    const std::string unusable = shownName + ": not a usable packed document: ";
     if (!trailer) {
         const auto extent = elfExtent(path);
         if (!extent || *extent >= *size) {
             return std::nullopt;
         }
         // A program with bytes behind it whose trailer is gone: a document cut short.
-        loaded.error = shownName + ": not a usable packed document: its document is cut short";
-        return loaded;
+        return fail(unusable + "its document is cut short");
     }
     std::vector<std::uint8_t> payload;
     if (trailer->payloadLength <= largestDocumentFile && trailer->payloadOffset < *size) {
@@ -97,51 +94,43 @@ std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
                                                 static_cast<std::size_t>(length))
                       .value_or(std::vector<std::uint8_t>{});
     }
-    image::ImageResult read = image::readPayload(*trailer, *size, payload);
-    if (!read.image) {
-        loaded.error = shownName + ": not a usable packed document: " + read.refusal;
+    auto read = image::readPayload(*trailer, *size, payload);
+    if (!read) {
+        return fail(unusable + read.error().message);
     }
-    loaded.image = std::move(read.image);
-    return loaded;
+    return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying};
 }
 
-LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options) {
+Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
     if (auto packed = loadSelfDisplaying(path, path)) {
         return std::move(*packed);
     }
-    LoadedDocument loaded;
     if (platform::host::regularFileSize(path) && elfExtent(path)) {
         // A program that ends where its own contents end: the selfdoc program alone, or a
         // packed document cut back into its program. Only a regular file is looked at
         // twice: the bytes of a FIFO would be gone.
-        loaded.form = DocumentForm::SelfDisplaying;
-        loaded.error = path + ": not a usable packed document: it is damaged or cut short";
-        return loaded;
+        return fail(path + ": not a usable packed document: it is damaged or cut short");
     }
-    const auto bytes = readInputFile(path, loaded.error);
+    const auto bytes = readInputFile(path);
     if (!bytes) {
-        return loaded;
+        return fail(bytes.error());
     }
     if (looksPacked(*bytes)) {
-        loaded.form = DocumentForm::LegacyPacked;
-        image::ImageResult read = image::readLegacyImage(*bytes);
-        if (!read.image) {
-            loaded.error = path + ": not a usable packed document: " + read.refusal;
+        auto read = image::readLegacyImage(*bytes);
+        if (!read) {
+            return fail(path + ": not a usable packed document: " + read.error().message);
         }
-        loaded.image = std::move(read.image);
-        return loaded;
+        return LoadedDocument{std::move(*read), DocumentForm::LegacyPacked};
     }
-    const image::ImportResult text = image::importText(*bytes, options);
-    if (!text.refusal.empty()) {
-        loaded.error = path + ": " + text.refusal;
-        return loaded;
+    const auto text = image::importText(*bytes, options);
+    if (!text) {
+        return fail(path + ": " + text.error().message);
     }
-    image::ImageResult built = image::buildImage(text.text, titleFromPath(path));
-    if (!built.image) {
-        loaded.error = path + ": " + built.refusal;
+    auto built = image::buildImage(*text, titleFromPath(path));
+    if (!built) {
+        return fail(path + ": " + built.error().message);
     }
-    loaded.image = std::move(built.image);
-    return loaded;
+    return LoadedDocument{std::move(*built), DocumentForm::Text};
 }
 
 }  // namespace selfdoc::cli

@@ -61,11 +61,11 @@ viewer::ViewerOptions viewingOptions(bool allowCommands) {
 int view(const std::string& path, bool allowCommands) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
-    const cli::LoadedDocument loaded = cli::loadDocument(path, options);
-    if (!loaded.image) {
-        return failWith(loaded.error);
+    const auto loaded = cli::loadDocument(path, options);
+    if (!loaded) {
+        return failWith(loaded.error().message);
     }
-    return cli::showDocument(*loaded.image, viewingOptions(allowCommands));
+    return cli::showDocument(loaded->image, viewingOptions(allowCommands));
 }
 
 image::TextEncoding encodingNamed(const std::string& name) {
@@ -157,10 +157,10 @@ int main(int argc, char** argv) {
     const std::string startedAs =
         argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::host::ownProgramPath;
     if (auto packed = cli::loadSelfDisplaying(platform::host::ownProgramPath, startedAs)) {
-        if (!packed->image) {
-            return failWith(packed->error);
+        if (!*packed) {
+            return failWith(packed->error().message);
         }
-        return cli::showDocument(*packed->image, viewingOptions(true));
+        return cli::showDocument((*packed)->image, viewingOptions(true));
     }
     return runCommandLine(argc, argv);
 }

@@ -1,3 +1,4 @@
+// pack, unpack and info: each reads its input, reports any fault once, and gives the exit code.
 #include "cli/pack_command.h"
 
 #include <filesystem>
@@ -14,7 +15,7 @@ namespace {
 constexpr int fileError = 1;
 constexpr int usageError = 2;
 
-int fail(int code, const std::string& message) {
+int report(int code, const std::string& message) {
     std::cerr << "selfdoc: " << message << "\n";
     return code;
 }
@@ -34,16 +35,15 @@ std::string defaultOutput(const std::string& input) {
 }
 
 // The title in code page 437, as the header shows it.
-std::optional<std::vector<std::uint8_t>> titleBytes(const std::string& title, std::string& error) {
+Result<std::vector<std::uint8_t>> titleBytes(const std::string& title) {
     image::ImportOptions options;
     options.keepTabs = true;
-    const auto converted = image::importText(
+    auto converted = image::importText(
         {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()}, options);
-    if (!converted.refusal.empty()) {
-        error = "the title: " + converted.refusal;
-        return std::nullopt;
+    if (!converted) {
+        return fail("the title: " + converted.error().message);
     }
-    return converted.text;
+    return converted;
 }
 
 std::string headerTitle(const image::DocumentImage& document) {
@@ -70,15 +70,10 @@ const char* formName(DocumentForm form) {
     return "text file";
 }
 
-std::optional<LoadedDocument> packedDocument(const std::string& input) {
-    LoadedDocument loaded = loadDocument(input, {});
-    if (!loaded.image) {
-        fail(fileError, loaded.error);
-        return std::nullopt;
-    }
-    if (loaded.form == DocumentForm::Text) {
-        fail(fileError, input + ": is not a packed document");
-        return std::nullopt;
+Result<LoadedDocument> packedDocument(const std::string& input) {
+    auto loaded = loadDocument(input, {});
+    if (loaded && loaded->form == DocumentForm::Text) {
+        return fail(input + ": is not a packed document");
     }
     return loaded;
 }
@@ -93,58 +88,77 @@ std::optional<std::string> replacementRefusal(const std::string& output, bool fo
     return output + ": exists and is not a packed document; use --force to replace it";
 }
 
-}  // namespace
-
-int pack(const PackRequest& request, const std::string& programPath) {
-    std::string error;
-    const auto source = readInputFile(request.input, error);
-    if (!source) {
-        return fail(fileError, error);
-    }
+// The output's name, or why the request names no usable one.
+Result<std::string> outputOf(const PackRequest& request) {
     const std::string output =
         request.output.empty() ? defaultOutput(request.input) : request.output;
     if (output.empty()) {
-        return fail(usageError,
-                    request.input + ": has no extension to drop; name the output with -o");
+        return fail(request.input + ": has no extension to drop; name the output with -o");
     }
     if (sameFile(output, request.input)) {
-        return fail(usageError, output + ": is the input itself; name another output with -o");
+        return fail(output + ": is the input itself; name another output with -o");
     }
     if (const auto refusal = replacementRefusal(output, request.force)) {
-        return fail(usageError, *refusal);
+        return fail(*refusal);
     }
+    return output;
+}
+
+// The image the request makes of its input, or the fault of the input or the title.
+Result<image::DocumentImage> imageOf(const PackRequest& request,
+                                     const std::vector<std::uint8_t>& source) {
     image::ImportOptions options{request.encoding, request.keepTabs, image::Unmappable::Refuse};
-    const image::ImportResult text = image::importText(*source, options);
-    if (!text.refusal.empty()) {
-        return fail(fileError, request.input + ": " + text.refusal);
+    const auto text = image::importText(source, options);
+    if (!text) {
+        return fail(request.input + ": " + text.error().message);
     }
-    const auto title = request.title ? titleBytes(*request.title, error)
-                                     : std::optional(titleFromPath(request.input));
+    const auto title = request.title
+                           ? titleBytes(*request.title)
+                           : Result<std::vector<std::uint8_t>>(titleFromPath(request.input));
     if (!title) {
-        return fail(fileError, error);
+        return fail(title.error());
     }
-    const image::ImageResult built = image::buildImage(text.text, *title);
-    if (!built.image) {
-        return fail(fileError, request.input + ": " + built.refusal);
+    auto built = image::buildImage(*text, *title);
+    if (!built) {
+        return fail(request.input + ": " + built.error().message);
     }
-    auto program = readProgramFile(programPath, error);
+    return built;
+}
+
+}  // namespace
+
+int pack(const PackRequest& request, const std::string& programPath) {
+    const auto source = readInputFile(request.input);
+    if (!source) {
+        return report(fileError, source.error().message);
+    }
+    const auto output = outputOf(request);
+    if (!output) {
+        return report(usageError, output.error().message);
+    }
+    const auto built = imageOf(request, *source);
+    if (!built) {
+        return report(fileError, built.error().message);
+    }
+    auto program = readProgramFile(programPath);
     if (!program) {
-        return fail(fileError, "cannot read the selfdoc program itself: " + error);
+        return report(fileError,
+                      "cannot read the selfdoc program itself: " + program.error().message);
     }
-    const auto payload = image::packedPayload(*built.image, program->size());
+    const auto payload = image::packedPayload(*built, program->size());
     program->insert(program->end(), payload.begin(), payload.end());
-    error = platform::host::writeFileAtomically(output, *program, 0755);
-    return error.empty() ? 0 : fail(fileError, error);
+    const auto written = platform::host::writeFileAtomically(*output, *program, 0755);
+    return written ? 0 : report(fileError, written.error().message);
 }
 
 int unpack(const std::string& input, const std::string& output, bool toUtf8) {
     const auto loaded = packedDocument(input);
     if (!loaded) {
-        return fileError;
+        return report(fileError, loaded.error().message);
     }
     // As stored; in UTF-8 the line ends are LF, as text files on this system have them.
     std::string text;
-    for (const std::uint8_t byte : loaded->image->text) {
+    for (const std::uint8_t byte : loaded->image.text) {
         if (toUtf8 && byte == '\r') {
             continue;
         }
@@ -157,22 +171,23 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
     if (output.empty() || output == "-") {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         std::cout.flush();
-        return std::cout ? 0 : fail(fileError, "cannot write the text to standard output");
+        return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
     }
-    const std::string error = platform::host::writeFileAtomically(
+    const auto written = platform::host::writeFileAtomically(
         output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
-    return error.empty() ? 0 : fail(fileError, error);
+    return written ? 0 : report(fileError, written.error().message);
 }
 
 int info(const std::string& input) {
-    const LoadedDocument loaded = loadDocument(input, {});
-    if (!loaded.image) {
-        return fail(fileError, loaded.error);
+    const auto loaded = loadDocument(input, {});
+    if (!loaded) {
+        return report(fileError, loaded.error().message);
     }
-    std::cout << "title: " << headerTitle(*loaded.image) << "\n"
-              << "lines: " << loaded.image->lineCount() << "\n"
-              << "text: " << loaded.image->textLength() << " bytes\n"
-              << "form: " << formName(loaded.form) << "\n";
+    const image::DocumentImage& document = loaded->image;
+    std::cout << "title: " << headerTitle(document) << "\n"
+              << "lines: " << document.lineCount() << "\n"
+              << "text: " << document.textLength() << " bytes\n"
+              << "form: " << formName(loaded->form) << "\n";
     return 0;
 }
 

@@ -46,10 +46,9 @@ int showDocument(const image::DocumentImage& document, viewer::ViewerOptions opt
     if (!platform::terminal::standardOutputIsTerminal()) {
         return printPlainText(document);
     }
-    std::string error;
-    const auto keyboard = platform::terminal::KeyboardDevice::open(error);
+    const auto keyboard = platform::terminal::KeyboardDevice::open();
     if (!keyboard) {
-        std::cerr << "selfdoc: " << error << "\n";
+        std::cerr << "selfdoc: " << keyboard.error().message << "\n";
         return fileError;
     }
     std::string note;

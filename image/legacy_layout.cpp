@@ -63,8 +63,8 @@ void putBytes(std::vector<std::uint8_t>& file, std::size_t offset, std::string_v
     std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-ImageResult refused(std::string why) {
-    return {std::nullopt, std::move(why)};
+Failure refused(std::string why) {
+    return fail(std::move(why));
 }
 
 // Size in bytes that the MZ header's page fields give.
@@ -196,7 +196,7 @@ std::optional<std::string> findLayoutFault(std::span<const std::uint8_t> file) {
 
 }  // namespace
 
-ImageResult readLegacyImage(std::span<const std::uint8_t> file) {
+Result<DocumentImage> readLegacyImage(std::span<const std::uint8_t> file) {
     if (auto fault = findLayoutFault(file)) {
         return refused(*fault);
     }
@@ -214,7 +214,7 @@ ImageResult readLegacyImage(std::span<const std::uint8_t> file) {
     if (auto fault = findInvariantFault(image)) {
         return refused("its document is damaged: " + *fault);
     }
-    return {std::move(image), {}};
+    return image;
 }
 
 }  // namespace selfdoc::image

@@ -14,7 +14,7 @@ namespace selfdoc::image {
 
 // Reads a packed file; refuses, naming the fault, a file that is not one or whose document
 // breaks an invariant. Never reads outside the bytes given.
-ImageResult readLegacyImage(std::span<const std::uint8_t> file);
+Result<DocumentImage> readLegacyImage(std::span<const std::uint8_t> file);
 
 // Writes an image that keeps its invariants in the legacy layout. The code regions hold no
 // viewer: the entry code ends the program at once, so DOS starts the file harmlessly.

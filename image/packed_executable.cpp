@@ -36,8 +36,8 @@ std::uint64_t get(std::span<const std::uint8_t> in, std::size_t at, int bytes) {
     return value;
 }
 
-ImageResult refused(std::string why) {
-    return {std::nullopt, std::move(why)};
+Failure refused(std::string why) {
+    return fail(std::move(why));
 }
 
 }  // namespace
@@ -79,8 +79,8 @@ std::optional<Trailer> readTrailer(std::span<const std::uint8_t> lastBytes) {
                    get(lastBytes, 20, 8), static_cast<std::uint32_t>(get(lastBytes, 28, 4))};
 }
 
-ImageResult readPayload(const Trailer& trailer, std::uint64_t fileSize,
-                        std::span<const std::uint8_t> payload) {
+Result<DocumentImage> readPayload(const Trailer& trailer, std::uint64_t fileSize,
+                                  std::span<const std::uint8_t> payload) {
     if (trailer.version != formatVersion) {
         return refused("its document is of format " + std::to_string(trailer.version) +
                        ", which this selfdoc does not know");
@@ -113,7 +113,7 @@ ImageResult readPayload(const Trailer& trailer, std::uint64_t fileSize,
     if (auto fault = findInvariantFault(image)) {
         return refused("its document is damaged: " + *fault);
     }
-    return {std::move(image), {}};
+    return image;
 }
 
 }  // namespace selfdoc::image

@@ -65,26 +65,25 @@ struct Position {
     }
 };
 
-ImportResult fromUtf8(std::span<const std::uint8_t> bytes, Unmappable unmappable) {
-    ImportResult result;
+Result<std::vector<std::uint8_t>> fromUtf8(std::span<const std::uint8_t> bytes,
+                                           Unmappable unmappable) {
+    std::vector<std::uint8_t> result;
     std::size_t at =
         bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
     Position position;
     while (at < bytes.size()) {
         const Decoded decoded = decodeUtf8(bytes, at);
         if (decoded.length == 0) {
-            return {{},
-                    "the text is not valid UTF-8 at line " + std::to_string(position.line) +
-                        ", column " + std::to_string(position.column)};
+            return fail("the text is not valid UTF-8 at line " + std::to_string(position.line) +
+                        ", column " + std::to_string(position.column));
         }
         const auto byte = platform::cp437::byteFor(decoded.value);
         if (!byte && unmappable == Unmappable::Refuse) {
-            return {{},
-                    "line " + std::to_string(position.line) + ", column " +
+            return fail("line " + std::to_string(position.line) + ", column " +
                         std::to_string(position.column) + ": " + describe(decoded.value) +
-                        " has no code page 437 form"};
+                        " has no code page 437 form");
         }
-        result.text.push_back(byte.value_or('?'));
+        result.push_back(byte.value_or('?'));
         position.advancePast(decoded.value);
         at += decoded.length;
     }
@@ -200,22 +199,17 @@ std::vector<std::uint8_t> expandTabs(std::span<const std::uint8_t> text) {
     return out;
 }
 
-ImportResult importText(std::span<const std::uint8_t> file, const ImportOptions& options) {
-    ImportResult result;
+Result<std::vector<std::uint8_t>> importText(std::span<const std::uint8_t> file,
+                                             const ImportOptions& options) {
     const bool utf8 = options.encoding == TextEncoding::Utf8 ||
                       (options.encoding == TextEncoding::Auto && isValidUtf8(file));
-    if (utf8) {
-        result = fromUtf8(file, options.unmappable);
-        if (!result.refusal.empty()) {
-            return result;
-        }
-    } else {
-        result.text.assign(file.begin(), file.end());
+    auto text = utf8 ? fromUtf8(file, options.unmappable)
+                     : Result<std::vector<std::uint8_t>>(
+                           std::vector<std::uint8_t>(file.begin(), file.end()));
+    if (text && !options.keepTabs) {
+        *text = expandTabs(*text);
     }
-    if (!options.keepTabs) {
-        result.text = expandTabs(result.text);
-    }
-    return result;
+    return text;
 }
 
 }  // namespace selfdoc::image

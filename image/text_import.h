@@ -28,12 +28,9 @@ struct ImportOptions {
     Unmappable unmappable = Unmappable::Refuse;
 };
 
-struct ImportResult {
-    std::vector<std::uint8_t> text;  // empty with a refusal
-    std::string refusal;
-};
-
-ImportResult importText(std::span<const std::uint8_t> file, const ImportOptions& options);
+// The text as code page 437 bytes, or why it cannot be one.
+Result<std::vector<std::uint8_t>> importText(std::span<const std::uint8_t> file,
+                                             const ImportOptions& options);
 
 // Expands each TAB to the next stop of 8 columns, counting only what the viewer shows of the
 // line: tilde codes take no column, and neither does the text a command reads.

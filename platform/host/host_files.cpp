@@ -28,29 +28,29 @@ struct OpenForReading {
     }
 };
 
-std::string tooLarge(const std::string& path, const std::string& size) {
-    return path + ": the file is too large (" + size + " bytes)";
+Failure tooLarge(const std::string& path, const std::string& size) {
+    return fail(path + ": the file is too large (" + size + " bytes)");
+}
+
+Failure unreadable(const std::string& path) {
+    return fail(path + ": cannot be read: " + std::strerror(errno));
 }
 
 }  // namespace
 
 // The size a file reports is only a first check: devices and FIFOs report none, and a file
 // may grow while it is read, so the reading itself stops one byte past the limit.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
-                                                       std::uintmax_t limit, std::string& error) {
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::uintmax_t limit) {
     const OpenForReading file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
-        error = path + ": cannot be read: " + std::strerror(errno);
-        return std::nullopt;
+        return unreadable(path);
     }
     if (S_ISDIR(status.st_mode)) {
-        error = path + ": is a folder, not a file";
-        return std::nullopt;
+        return fail(path + ": is a folder, not a file");
     }
     if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
-        error = tooLarge(path, std::to_string(status.st_size));
-        return std::nullopt;
+        return tooLarge(path, std::to_string(status.st_size));
     }
     std::vector<std::uint8_t> bytes;
     while (bytes.size() <= limit) {
@@ -63,16 +63,14 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
             continue;
         }
         if (count < 0) {
-            error = path + ": cannot be read: " + std::strerror(errno);
-            return std::nullopt;
+            return unreadable(path);
         }
         bytes.resize(had + static_cast<std::size_t>(count));
         if (count == 0) {
             return bytes;
         }
     }
-    error = tooLarge(path, "more than " + std::to_string(limit));
-    return std::nullopt;
+    return tooLarge(path, "more than " + std::to_string(limit));
 }
 
 std::optional<std::uint64_t> regularFileSize(const std::string& path) {
@@ -84,28 +82,27 @@ std::optional<std::uint64_t> regularFileSize(const std::string& path) {
     return code ? std::nullopt : std::optional<std::uint64_t>(size);
 }
 
-std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
-                                                       std::uint64_t offset, std::size_t length) {
+Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::uint64_t offset,
+                                                std::size_t length) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return std::nullopt;
+        return unreadable(path);
     }
     in.seekg(static_cast<std::streamoff>(offset));
     std::vector<std::uint8_t> bytes(length);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
     if (in.bad()) {
-        return std::nullopt;
+        return unreadable(path);
     }
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 
-std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                unsigned mode) {
-    std::string error;
-    auto replacement = FileReplacement::start(path, mode, error);
+Result<void> writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                 unsigned mode) {
+    auto replacement = FileReplacement::start(path, mode);
     if (!replacement) {
-        return error;
+        return fail(replacement.error());
     }
     replacement->write(bytes);
     return replacement->finish();

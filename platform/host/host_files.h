@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace selfdoc::platform::host {
 
 // The path under which the running program can read its own file.
@@ -16,21 +18,20 @@ inline constexpr const char* ownProgramPath = "/proc/self/exe";
 // The whole file, or an error that names it. A file that reports a size over the limit is
 // refused before it is read, and so is a folder; one that reports none (a device, a FIFO)
 // is read until it ends or gives more than the limit, and then refused at once.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
-                                                       std::uintmax_t limit, std::string& error);
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::uintmax_t limit);
 
 // The size of a regular file; none for anything else or a file that cannot be reached.
 std::optional<std::uint64_t> regularFileSize(const std::string& path);
 
-// Up to length bytes from the offset; fewer where the file ends sooner, none when it cannot
-// be read.
-std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
-                                                       std::uint64_t offset, std::size_t length);
+// Up to length bytes from the offset; fewer where the file ends sooner, an error that names
+// the file when it cannot be read.
+Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::uint64_t offset,
+                                                std::size_t length);
 
-// Written to a temporary file beside the target, then renamed into place. Empty on success,
-// else what went wrong, naming the file. An existing target that is not a regular file is
-// refused and left alone.
-std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                unsigned mode);
+// Written to a temporary file beside the target, then renamed into place; on failure, what
+// went wrong, naming the file. An existing target that is not a regular file is refused and
+// left alone.
+Result<void> writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                 unsigned mode);
 
 }  // namespace selfdoc::platform::host

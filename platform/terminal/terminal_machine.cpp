@@ -476,13 +476,12 @@ std::optional<FileHandle> TerminalMachine::openPrinter(std::string_view path) {
 // only once complete, so a failure leaves it whole. Anything but a regular file is refused
 // before it is opened, so nothing blocks.
 std::optional<FileHandle> TerminalMachine::startReplacing(std::string_view path) {
-    std::string error;
-    auto replacement = host::FileReplacement::start(std::string(path), std::nullopt, error);
+    auto replacement = host::FileReplacement::start(std::string(path), std::nullopt);
     if (!replacement) {
         return std::nullopt;
     }
     OpenFile file;
-    file.replacement = std::move(replacement);
+    file.replacement = std::move(*replacement);
     return remember(std::move(file));
 }
 
@@ -515,7 +514,7 @@ bool TerminalMachine::closeFile(FileHandle handle) {
     }
     bool completed = true;
     if (file->second.replacement) {
-        completed = file->second.replacement->finish().empty();
+        completed = file->second.replacement->finish().has_value();
     } else {
         completed = host::finishPrintJob(file->second.printJob);
     }

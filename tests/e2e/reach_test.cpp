@@ -47,9 +47,8 @@ image::DocumentImage tourImage() {
     const auto text = image::importText(
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, options);
     const std::string title = "tour";
-    return *image::buildImage(text.text,
-                              {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()})
-                .image;
+    return *image::buildImage(*text,
+                              {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
 }
 
 // Every row of the terminal's top-left 80x25 against the emulated machine's screen.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/results.h"
+
 namespace selfdoc::image {
 namespace {
 
@@ -75,15 +77,15 @@ TEST(TextImport, EncodingsDecideHowBytesAreTaken) {
          "line 2, column 3: U+20AC has no code page 437 form"},
     };
     for (const auto& c : cases) {
-        const ImportResult result =
-            importText(bytesOf(c.input), {c.encoding, false, Unmappable::Refuse});
-        EXPECT_EQ(text(result.text), c.imported) << c.input;
-        EXPECT_EQ(result.refusal, c.refusal) << c.input;
+        const auto result = importText(bytesOf(c.input), {c.encoding, false, Unmappable::Refuse});
+        EXPECT_EQ(text(result.value_or(std::vector<std::uint8_t>{})), c.imported) << c.input;
+        EXPECT_EQ(selfdoc::testing::refusalOf(result), c.refusal) << c.input;
     }
-    const ImportResult replaced = importText(bytesOf("a\xE2\x82\xAC"
-                                                     "b"),
-                                             {TextEncoding::Auto, false, Unmappable::Replace});
-    EXPECT_EQ(text(replaced.text), "a?b");
+    const auto replaced = importText(bytesOf("a\xE2\x82\xAC"
+                                             "b"),
+                                     {TextEncoding::Auto, false, Unmappable::Replace});
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(text(*replaced), "a?b");
 }
 
 }  // namespace

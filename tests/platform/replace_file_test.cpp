@@ -45,13 +45,13 @@ class ReplaceFile : public ::testing::Test {
     }
     // Replaces the file's contents; the error, empty on success.
     static std::string replace(const std::string& file, const std::string& text) {
-        std::string error;
-        auto replacement = FileReplacement::start(file, std::nullopt, error);
+        auto replacement = FileReplacement::start(file, std::nullopt);
         if (!replacement) {
-            return error;
+            return replacement.error().message;
         }
         replacement->write(bytesOf(text));
-        return replacement->finish();
+        const auto finished = replacement->finish();
+        return finished ? "" : finished.error().message;
     }
 
     fs::path folder_;
@@ -77,9 +77,8 @@ TEST_F(ReplaceFile, LinksAreFollowedAlsoToAFileNotThereYet) {
 TEST_F(ReplaceFile, AnUnfinishedOrFailedReplacementLeavesTheTargetAndNoTemporary) {
     const std::string target = put("target", "old contents");
     {
-        std::string error;
-        auto unfinished = FileReplacement::start(target, std::nullopt, error);
-        ASSERT_TRUE(unfinished) << error;
+        auto unfinished = FileReplacement::start(target, std::nullopt);
+        ASSERT_TRUE(unfinished) << unfinished.error().message;
         unfinished->write(bytesOf("half"));
         EXPECT_EQ(entries(), 2u);  // the temporary stands beside the target meanwhile
     }
@@ -110,10 +109,9 @@ TEST_F(ReplaceFile, ARegularFileKeepsItsModeAndANamedModeIsGiven) {
     ::stat(kept.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0604u);
 
-    std::string error;
-    auto program = FileReplacement::start(path("program"), 0755, error);
-    ASSERT_TRUE(program) << error;
-    EXPECT_EQ(program->finish(), "");
+    auto program = FileReplacement::start(path("program"), 0755);
+    ASSERT_TRUE(program) << program.error().message;
+    EXPECT_TRUE(program->finish());
     ::stat(path("program").c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0755u);
 }
@@ -125,9 +123,9 @@ TEST_F(ReplaceFile, WhatIsNotAWritableRegularFileIsRefusedUntouched) {
     ::chmod(readOnly.c_str(), 0444);
     for (const std::string& name :
          {path("folder"), path("fifo"), readOnly, std::string("/dev/null"), path("missing/file")}) {
-        std::string error;
-        EXPECT_FALSE(FileReplacement::start(name, std::nullopt, error)) << name;
-        EXPECT_EQ(error.rfind(name + ": ", 0), 0u) << error;
+        const auto refused = FileReplacement::start(name, std::nullopt);
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().message.rfind(name + ": ", 0), 0u) << refused.error().message;
     }
     EXPECT_TRUE(fs::is_empty(path("folder")));
     EXPECT_TRUE(fs::is_fifo(path("fifo")));

@@ -81,11 +81,11 @@ std::vector<platform::ScriptedKey> script(const std::vector<platform::Key>& keys
 image::DocumentImage documentOf(std::string_view text, std::string_view title) {
     const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto titleBytes = reinterpret_cast<const std::uint8_t*>(title.data());
-    image::ImageResult built = image::buildImage({bytes, text.size()}, {titleBytes, title.size()});
-    if (!built.image) {
-        throw std::invalid_argument(built.refusal);
+    auto built = image::buildImage({bytes, text.size()}, {titleBytes, title.size()});
+    if (!built) {
+        throw std::invalid_argument(built.error().message);
     }
-    return std::move(*built.image);
+    return std::move(*built);
 }
 
 std::string numberedLines(int count) {
