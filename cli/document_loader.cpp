@@ -1,12 +1,17 @@
 // Telling the forms of a document file apart and reading each.
 #include "cli/document_loader.h"
 
+#include <elf.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
 #include "platform/host/host_files.h"
+#include "platform/little_endian.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -18,27 +23,31 @@ constexpr std::uintmax_t largestDocumentFile = 4ull * image::textAndTableLimit;
 // The selfdoc program itself, read whole when it packs a document.
 constexpr std::uintmax_t largestProgramFile = 64ull * 1024 * 1024;
 
-std::uint64_t little(const std::uint8_t* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
+// A field of the ELF file header, read little-endian at the place <elf.h> gives it.
+template <typename Field>
+std::uint64_t headerField(std::span<const std::uint8_t> header, std::size_t offset) {
+    return platform::little_endian::read<Field>(header, offset);
 }
 
-// Where a 64-bit ELF file's own contents end: its section header table, which the linker
-// puts last, or its program header table. Bytes beyond are a payload appended to it.
+// Where a 64-bit little-endian ELF file's own contents end: its section header table, which
+// the linker puts last, or its program header table. Bytes beyond are a payload appended to
+// it.
 std::optional<std::uint64_t> elfExtent(const std::string& path) {
-    const auto header = platform::host::readFileRange(path, 0, 64);
-    if (!header || header->size() < 64) {
+    const auto header = platform::host::readFileRange(path, 0, sizeof(Elf64_Ehdr));
+    if (!header || header->size() < sizeof(Elf64_Ehdr)) {
         return std::nullopt;
     }
-    const std::uint8_t* h = header->data();
-    if (h[0] != 0x7F || h[1] != 'E' || h[2] != 'L' || h[3] != 'F' || h[4] != 2 || h[5] != 1) {
+    const std::span<const std::uint8_t> h(*header);
+    if (std::memcmp(h.data(), ELFMAG, SELFMAG) != 0 || h[EI_CLASS] != ELFCLASS64 ||
+        h[EI_DATA] != ELFDATA2LSB) {
         return std::nullopt;
     }
-    const std::uint64_t sections = little(h + 0x28, 8) + little(h + 0x3A, 2) * little(h + 0x3C, 2);
-    const std::uint64_t programs = little(h + 0x20, 8) + little(h + 0x36, 2) * little(h + 0x38, 2);
+    const std::uint64_t sections = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_shoff)) +
+                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shentsize)) *
+                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shnum));
+    const std::uint64_t programs = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_phoff)) +
+                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phentsize)) *
+                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phnum));
     return std::max(sections, programs);
 }
 

@@ -8,6 +8,7 @@
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
 #include "platform/host/host_files.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -50,7 +51,7 @@ std::string headerTitle(const image::DocumentImage& document) {
     std::string title;
     for (std::size_t i = 0; i < 80; ++i) {
         const std::uint8_t c = document.headerLine[i];
-        platform::cp437::appendUtf8(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
+        platform::utf8::append(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
     }
     const auto first = title.find_first_not_of(' ');
     return first == std::string::npos
@@ -163,7 +164,7 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
             continue;
         }
         if (toUtf8 && byte >= 0x80) {
-            platform::cp437::appendUtf8(text, platform::cp437::glyphOf(byte));
+            platform::utf8::append(text, platform::cp437::glyphOf(byte));
         } else {
             text.push_back(static_cast<char>(byte));
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "image/viewer_texts.h"
+#include "platform/little_endian.h"
 #include "platform/text_mode.h"
 
 namespace selfdoc::image {
@@ -51,12 +52,12 @@ constexpr std::size_t pageSize = 512;
 constexpr std::uint16_t segmentParagraphs = 0x1000;
 
 std::uint16_t wordAt(std::span<const std::uint8_t> file, std::size_t offset) {
-    return static_cast<std::uint16_t>(file[offset] | (file[offset + 1] << 8));
+    return platform::little_endian::read<std::uint16_t>(file, offset);
 }
 
+// Every word of the layout is 16 bits; a wider value keeps its low word.
 void putWord(std::vector<std::uint8_t>& file, std::size_t offset, std::uint32_t value) {
-    file[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    file[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    platform::little_endian::write(std::span(file), offset, static_cast<std::uint16_t>(value));
 }
 
 void putBytes(std::vector<std::uint8_t>& file, std::size_t offset, std::string_view bytes) {

@@ -36,7 +36,4 @@ Result<std::vector<std::uint8_t>> importText(std::span<const std::uint8_t> file,
 // line: tilde codes take no column, and neither does the text a command reads.
 std::vector<std::uint8_t> expandTabs(std::span<const std::uint8_t> text);
 
-// Whether the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool isValidUtf8(std::span<const std::uint8_t> bytes);
-
 }  // namespace selfdoc::image

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/write_all.h"
+
 namespace selfdoc::platform::host {
 namespace {
 
@@ -69,21 +71,6 @@ void flushFolder(const std::string& target) {
 }
 
 }  // namespace
-
-std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return done;
-}
 
 std::optional<std::string> followLinks(const std::string& path) {
     std::string current = path;

@@ -12,10 +12,6 @@
 
 namespace selfdoc::platform::host {
 
-// Writes all the bytes, going on after short and interrupted writes; the count written,
-// fewer than asked only when a real error stopped it.
-std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes);
-
 // The file a path names once every symbolic link on the way has been followed, also when
 // the last link points at nothing yet; none when the links loop or cannot be read.
 std::optional<std::string> followLinks(const std::string& path);

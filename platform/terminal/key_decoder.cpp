@@ -1,3 +1,5 @@
+// Decoding the bytes a terminal sends into PC keys: escape sequences by table, UTF-8 characters
+// through code page 437.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
@@ -5,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 #include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::platform::terminal {
 namespace {
@@ -107,7 +110,7 @@ bool KeyDecoder::isPrefix(const std::string& bytes) const {
 void KeyDecoder::feed(std::uint8_t byte) {
     if (!pending_.empty()) {
         feedEscaped(byte);
-    } else if (utf8Left_ > 0 || byte >= 0xC0) {
+    } else if (!utf8_.empty() || byte >= 0xC0) {
         feedUtf8(byte);
     } else if (byte == esc) {
         pending_.push_back(static_cast<char>(byte));
@@ -147,27 +150,36 @@ void KeyDecoder::feedEscaped(std::uint8_t byte) {
     }
 }
 
+// The bytes of a character are gathered, then decoded whole; a lead byte that starts no
+// character, and a character that is not well-formed, give no key.
 void KeyDecoder::feedUtf8(std::uint8_t byte) {
-    if (utf8Left_ == 0) {
-        utf8Left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        utf8Value_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+    if (utf8_.empty()) {
+        if (utf8::sequenceLength(byte) > 1) {
+            utf8_.push_back(byte);
+        }
         return;
     }
     if ((byte & 0xC0) != 0x80) {
-        utf8Left_ = 0;  // a broken character is dropped; the byte starts afresh
+        utf8_.clear();  // a broken character is dropped; the byte starts afresh
         feed(byte);
         return;
     }
-    utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
-    if (--utf8Left_ == 0) {
-        if (const auto code = cp437::byteFor(utf8Value_)) {
-            keys_.push_back({*code, 0x00});
-        }
+    utf8_.push_back(byte);
+    if (utf8_.size() < utf8::sequenceLength(utf8_.front())) {
+        return;
+    }
+    const utf8::Decoded decoded = utf8::decode(utf8_, 0);
+    utf8_.clear();
+    if (decoded.length == 0) {
+        return;
+    }
+    if (const auto code = cp437::byteFor(decoded.value)) {
+        keys_.push_back({*code, 0x00});
     }
 }
 
 void KeyDecoder::timeOut() {
-    utf8Left_ = 0;
+    utf8_.clear();
     if (pending_.size() == 1) {
         keys_.push_back({esc, scan::escape});
     } else if (pending_.size() == 2) {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/write_all.h"
 #include "platform/scan_codes.h"
 
 namespace selfdoc::platform::terminal {
@@ -47,8 +48,8 @@ constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
 
 void giveTerminalBack() {
     if (restore.raw) {
-        [[maybe_unused]] const auto written =
-            ::write(outputFd, restore.resetBytes, restore.resetLength);
+        host::writeAll(outputFd, {reinterpret_cast<const std::uint8_t*>(restore.resetBytes),
+                                  restore.resetLength});
         tcsetattr(restore.keyboardFd, TCSANOW, &restore.saved);
         restore.raw = false;
     }

@@ -16,6 +16,8 @@
 
 #include "e2e/run_program.h"
 #include "platform/cp437.h"
+#include "platform/host/write_all.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::testing {
 
@@ -98,7 +100,8 @@ PtyTerminal::~PtyTerminal() {
 }
 
 void PtyTerminal::send(std::string_view bytes) {
-    [[maybe_unused]] const auto written = write(master_, bytes.data(), bytes.size());
+    platform::host::writeAll(master_,
+                             {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 void PtyTerminal::pump(int timeoutMs) {
@@ -183,8 +186,8 @@ std::string PtyTerminal::row(int r) const {
     for (int column = 0; column < columns_; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{r, column}, &cell);
-        platform::cp437::appendUtf8(
-            text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
+        platform::utf8::append(text,
+                               cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
     }
     return text;
 }

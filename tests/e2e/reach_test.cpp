@@ -16,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/painter.h"
+#include "platform/utf8.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
@@ -184,7 +185,7 @@ TEST(Reach, TheBuiltInDescriptionPaintsTheScreen) {
         for (int column = 0; column < 80; ++column) {
             VTermScreenCell cell{};
             vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-            platform::cp437::appendUtf8(
+            platform::utf8::append(
                 text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
         }
         EXPECT_EQ(text, expected.row(row)) << row;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/utf8.h"
 #include "support/results.h"
 
 namespace selfdoc::image {
@@ -58,7 +59,7 @@ TEST(TextImport, Utf8IsCheckedStrictly) {
         {"\xFF", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isValidUtf8(bytesOf(c.bytes)), c.valid) << c.bytes;
+        EXPECT_EQ(platform::utf8::isValid(bytesOf(c.bytes)), c.valid) << c.bytes;
     }
 }
 

@@ -24,8 +24,7 @@ std::vector<Key> decoded(std::string_view bytes, bool timeOutAtEnd = false) {
 TEST(KeyDecoder, EveryStandardSequenceGivesItsKey) {
     for (const auto& [bytes, key] : standardKeySequences()) {
         EXPECT_EQ(decoded(bytes), std::vector<Key>{key}) << bytes.substr(1);
-        EXPECT_EQ(decoded("a" + bytes + "b"),
-                  (std::vector<Key>{{'a', 0x1E}, key, {'b', 0x30}}))
+        EXPECT_EQ(decoded("a" + bytes + "b"), (std::vector<Key>{{'a', 0x1E}, key, {'b', 0x30}}))
             << bytes.substr(1);
     }
 }
@@ -35,13 +34,23 @@ TEST(KeyDecoder, SingleBytesGiveThePcKeys) {
         const char* bytes;
         Key key;
     } cases[] = {
-        {"\r", {0x0D, 0x1C}}, {"\x7F", {0x08, 0x0E}}, {"\b", {0x08, 0x0E}}, {"\t", {0x09, 0x0F}},
-        {"\x13", {0x13, 0x1F}}, {"\x11", {0x11, 0x10}}, {"\x03", {0x03, 0x2E}}, {"S", {'S', 0x1F}},
-        {" ", {' ', 0x39}},   {"\xC3\xA9", {0x82, 0x00}},  // é in UTF-8
+        {"\r", {0x0D, 0x1C}},       {"\x7F", {0x08, 0x0E}}, {"\b", {0x08, 0x0E}},
+        {"\t", {0x09, 0x0F}},       {"\x13", {0x13, 0x1F}}, {"\x11", {0x11, 0x10}},
+        {"\x03", {0x03, 0x2E}},     {"S", {'S', 0x1F}},     {" ", {' ', 0x39}},
+        {"\xC3\xA9", {0x82, 0x00}},  // é in UTF-8
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decoded(c.bytes), std::vector<Key>{c.key}) << c.bytes;
     }
+}
+
+// A character that is not well-formed gives no key, and the byte that broke it starts anew.
+TEST(KeyDecoder, MalformedUtf8GivesNoKey) {
+    EXPECT_TRUE(decoded("\xC1\x81").empty());          // an overlong "A"
+    EXPECT_TRUE(decoded("\xED\xA0\x80").empty());      // a surrogate
+    EXPECT_TRUE(decoded("\xF8\x88\x80\x80").empty());  // no lead byte at all
+    EXPECT_EQ(decoded("\xC3q"), (std::vector<Key>{{'q', 0x10}}));
+    EXPECT_EQ(decoded("\xE2\x95\x94"), (std::vector<Key>{{0xC9, 0x00}}));  // a box corner
 }
 
 TEST(KeyDecoder, EscAloneNeedsTheEscapeDelay) {
