@@ -49,6 +49,7 @@ std::string denseMarkupText() {
 void RedrawDenseMarkup(benchmark::State& state) {
     const auto document = imageOf(denseMarkupText());
     platform::EmulatedMachine machine;
+    machine.setCallBudgetBetweenKeys(std::nullopt);  // the loop redraws without keys
     viewer::Viewer viewer(machine, document);
     for (auto _ : state) {
         viewer::redrawView(viewer);
@@ -59,6 +60,7 @@ BENCHMARK(RedrawDenseMarkup);
 void OneLineScroll(benchmark::State& state) {
     const auto document = imageOf(largestText());
     platform::EmulatedMachine machine;
+    machine.setCallBudgetBetweenKeys(std::nullopt);  // the loop redraws without keys
     viewer::Viewer viewer(machine, document);
     viewer.state.view.topLine = 100;
     bool down = true;
@@ -74,6 +76,7 @@ BENCHMARK(OneLineScroll);
 void SearchWrappingTheLargestDocument(benchmark::State& state) {
     const auto document = imageOf(largestText());
     platform::EmulatedMachine machine;
+    machine.setCallBudgetBetweenKeys(std::nullopt);  // the loop redraws without keys
     viewer::Viewer viewer(machine, document);
     for (auto _ : state) {
         viewer.state.view.topLine = 599;

@@ -22,7 +22,10 @@ void EmulatedMachine::count() {
         scriptRanOutAt_ = calls_;
     }
     if (budgetAfterScript_ && scriptRanOutAt_ && calls_ - *scriptRanOutAt_ > *budgetAfterScript_) {
-        throw CallBudgetExceeded();
+        throw CallBudgetExceeded(calls_ - *scriptRanOutAt_);
+    }
+    if (budgetBetweenKeys_ && calls_ - lastKeyAt_ > *budgetBetweenKeys_) {
+        throw CallBudgetExceeded(calls_ - lastKeyAt_);
     }
 }
 
@@ -111,6 +114,7 @@ Key EmulatedMachine::waitKey() {
     }
     script_.pop_front();
     clock_ = std::max(clock_, next.dueTick);
+    lastKeyAt_ = calls_;
     return next.key;
 }
 
