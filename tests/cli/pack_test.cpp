@@ -7,6 +7,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "support/files.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -16,15 +17,6 @@ const std::string selfdoc = SELFDOC_BINARY;
 
 class Pack : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("pack-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string file(const std::string& name, const std::string& content) const {
         const std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << content;
@@ -40,7 +32,8 @@ class Pack : public ::testing::Test {
         return names;
     }
 
-    fs::path folder_;
+    TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
 };
 
 TEST_F(Pack, PackThenUnpackGivesTheStoredTextByteForByte) {

@@ -34,6 +34,8 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
     tcgetattr(slave, &initialModes_);
     child_ = fork();
     if (child_ < 0) {
+        close(slave);
+        close(master_);
         throw std::runtime_error("fork failed");
     }
     if (child_ == 0) {
@@ -93,7 +95,7 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
 PtyTerminal::~PtyTerminal() {
     if (!status_ && child_ > 0) {
         kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
+        waitForChild(child_, std::chrono::seconds(5));
     }
     close(master_);
     vterm_free(vterm_);
@@ -153,6 +155,11 @@ void PtyTerminal::readFor(std::chrono::milliseconds duration) {
 
 bool PtyTerminal::waitForText(int r, std::string_view text) {
     return waitFor([&] { return row(r).find(text) != std::string::npos; });
+}
+
+bool PtyTerminal::waitForRowToChange(int r, std::chrono::milliseconds timeout) {
+    const std::string before = row(r);
+    return waitFor([&] { return row(r) != before; }, timeout);
 }
 
 std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds timeout) {

@@ -11,12 +11,14 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "e2e/terminal_checks.h"
 #include "image/build_image.h"
 #include "image/text_import.h"
 #include "platform/cp437.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/painter.h"
 #include "platform/utf8.h"
+#include "support/files.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
@@ -27,22 +29,9 @@ namespace fs = std::filesystem;
 const std::string selfdoc = SELFDOC_BINARY;
 const std::string tour = SELFDOC_SOURCE_DIR "/examples/tour.txt";
 
-int exitCodeOf(std::optional<int> status) {
-    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-}
-
-bool canonical(const termios& modes) {
-    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The tour as `selfdoc view` builds it from its file.
 image::DocumentImage tourImage() {
-    const std::string bytes = readFile(tour);
+    const std::string bytes = contentOf(tour);
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     const auto text = image::importText(
@@ -105,7 +94,6 @@ TEST(Reach, OutputIntoAPipeIsThePlainText) {
               std::string::npos);
     EXPECT_EQ(tourText.out.find('\x1B'), std::string::npos);
     EXPECT_EQ(tourText.out.find('\r'), std::string::npos);
-    fs::remove_all(folder);
 }
 
 TEST(Reach, KeysComeFromTheTerminalWhenInputIsNoTerminal) {
@@ -229,7 +217,6 @@ TEST(Reach, LeavingRestsTheCursorBelowTheText) {
     signalled.signal(SIGTERM);
     signalled.waitForExit();
     EXPECT_EQ(signalled.cursor(), std::make_pair(24, 0));
-    fs::remove_all(folder);
 }
 
 // A file name outside ASCII is the title in code page 437, centred by characters.
@@ -245,7 +232,6 @@ TEST(Reach, AUtf8FileNameIsAProperTitle) {
     terminal.waitForExit();
     const ProgramRun info = runProgram({selfdoc, "info", document});
     EXPECT_NE(info.out.find("title: café\n"), std::string::npos);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -4,14 +4,13 @@
 
 #include <string>
 
+#include "support/files.h"
 #include "support/results.h"
 
 namespace selfdoc::image {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using testing::bytesOf;
 
 std::string textOf(const DocumentImage& image) {
     return {image.text.begin(), image.text.end()};

@@ -13,13 +13,12 @@
 #include "image/build_image.h"
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
+#include "support/files.h"
 
 namespace selfdoc::image {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) {
-    return {text.begin(), text.end()};
-}
+using testing::bytesOf;
 
 DocumentImage fixtureDocument() {
     const auto text = bytesOf(

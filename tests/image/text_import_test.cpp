@@ -5,14 +5,13 @@
 #include <string>
 
 #include "platform/utf8.h"
+#include "support/files.h"
 #include "support/results.h"
 
 namespace selfdoc::image {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using testing::bytesOf;
 
 std::string text(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};

@@ -12,36 +12,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/files.h"
+
 namespace selfdoc::platform::host {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytesOf;
+using testing::contentOf;
 
 class ReplaceFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("replace-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
     std::string put(const std::string& name, const std::string& content) const {
         std::ofstream(path(name), std::ios::binary) << content;
         return path(name);
     }
-    static std::string contentOf(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
-    }
-    static std::span<const std::uint8_t> bytesOf(const std::string& text) {
-        return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
     }
     // Replaces the file's contents; the error, empty on success.
     static std::string replace(const std::string& file, const std::string& text) {
@@ -54,7 +42,8 @@ class ReplaceFile : public ::testing::Test {
         return finished ? "" : finished.error().message;
     }
 
-    fs::path folder_;
+    testing::TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
 };
 
 TEST_F(ReplaceFile, LinksAreFollowedAlsoToAFileNotThereYet) {
@@ -87,6 +76,7 @@ TEST_F(ReplaceFile, AnUnfinishedOrFailedReplacementLeavesTheTargetAndNoTemporary
 
     // A write limit makes the write fail halfway, as a full disk does.
     const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << "fork failed";
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
