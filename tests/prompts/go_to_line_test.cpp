@@ -65,6 +65,7 @@ TEST(GoToLine, TheLastLineAtTheTopLeavesTheRowsBelowBlank) {
     EXPECT_EQ(s.row(1), padded("line 100"));
     EXPECT_EQ(s.row(2), padded(""));
     EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 8), "Row=0100");
+    s.expectScreen("go_to_the_last_line");
 }
 
 TEST(GoToLine, ThePromptKeepsARefusedNumberAndEscEmptiesIt) {
@@ -74,8 +75,10 @@ TEST(GoToLine, ThePromptKeepsARefusedNumberAndEscEmptiesIt) {
     EXPECT_EQ(s.row(24), padded("Enter line number: 12A"));
     EXPECT_EQ(s.attributes(24), "70*22 71*1 70*57");
     EXPECT_EQ(s.cursor(), (platform::CursorPosition{24, 19}));
+    s.expectScreen("go_to_line_prompt_keeps_the_number");
     s.resume({keys::character('n'), keys::esc(), keys::character('n')});
     EXPECT_EQ(s.row(24), padded("Enter line number:"));
+    s.expectScreen("go_to_line_prompt_after_esc");
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST(Search, TheStringIsKeptInCapitalsForTheNextPrompt) {
     EXPECT_EQ(s.row(24), padded("Enter string:  FOO"));
     EXPECT_EQ(s.attributes(24), "70*18 71*60 70*2");
     EXPECT_EQ(s.cursor(), (platform::CursorPosition{24, 15}));
+    s.expectScreen("find_prompt_keeps_the_string");
     s.resume({keys::character('f'), keys::esc(), keys::character('f')});
     EXPECT_EQ(s.state().searchString.text(), "");
     EXPECT_EQ(s.state().searchLength, 3);  // Esc leaves the length of the last search

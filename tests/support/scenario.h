@@ -10,6 +10,7 @@
 
 #include "image/document_image.h"
 #include "platform/emulated/emulated_machine.h"
+#include "support/golden.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::testing {
@@ -84,6 +85,8 @@ class Scenario {
     std::string row(int r) const { return rowText(machine.screen(), r); }
     std::string attributes(int r) const { return rowAttributes(machine.screen(), r); }
     platform::CursorPosition cursor() const { return machine.screen().cursor(); }
+    // The whole screen, its attributes and the cursor against tests/golden/NAME.screen.
+    void expectScreen(const std::string& name) const { expectGoldenScreen(machine.screen(), name); }
     state::ViewerState& state() { return viewer->state; }
 
     image::DocumentImage document;
