@@ -9,6 +9,7 @@
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
 #include "platform/host/host_files.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ image::TextEncoding encodingNamed(const std::string& name) {
 
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"selfdoc: documents that display themselves"};
-    app.set_version_flag("--version", "selfdoc " SELFDOC_VERSION_TEXT);
+    app.set_version_flag("--version", std::string("selfdoc ") + platform::versionText);
     app.require_subcommand(1);
 
     std::string viewPath;
@@ -150,9 +151,7 @@ int runCommandLine(int argc, char** argv) {
     return usageError;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
     // A damaged document is named by the name the reader started it with.
     const std::string startedAs =
         argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::host::ownProgramPath;
@@ -163,4 +162,17 @@ int main(int argc, char** argv) {
         return cli::showDocument((*packed)->image, viewingOptions(true));
     }
     return runCommandLine(argc, argv);
+}
+
+}  // namespace
+
+// What no part of the program can handle where it happens (memory that has run out) still
+// ends it with a message rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return runProgram(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "selfdoc: " << error.what() << "\n";
+        return fileError;
+    }
 }

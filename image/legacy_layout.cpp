@@ -6,6 +6,7 @@
 #include "image/viewer_texts.h"
 #include "platform/little_endian.h"
 #include "platform/text_mode.h"
+#include "platform/version.h"
 
 namespace selfdoc::image {
 namespace {
@@ -79,7 +80,7 @@ std::size_t sizeFromHeader(std::span<const std::uint8_t> file) {
 }
 
 std::string bannerText() {
-    std::string banner = "selfdoc " SELFDOC_VERSION_TEXT
+    std::string banner = std::string("selfdoc ") + platform::versionText +
                          " document packer\r\n"
                          "This file is a document packed by selfdoc.\r\n"
                          "The document's rights belong to its author.\r\n"
@@ -189,7 +190,7 @@ std::optional<std::string> findLayoutFault(std::span<const std::uint8_t> file) {
     if (wordAt(file, at::lineStartsAddress) != textStart + length) {
         return std::string("its line table does not follow the text");
     }
-    if (file.size() != at::text + length + 2 * entries) {
+    if (file.size() != at::text + length + std::size_t{2} * entries) {
         return std::string("its line table is not the last thing in the file");
     }
     return std::nullopt;

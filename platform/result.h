@@ -43,7 +43,7 @@ class Result {
     Result(Unexpected failure)                                            // NOLINT: as expected
         : held_(std::in_place_index<1>, std::move(failure).error()) {}
 
-    bool has_value() const { return held_.index() == 0; }
+    bool has_value() const { return held_.index() == 0; }  // NOLINT(readability-identifier-naming)
     explicit operator bool() const { return has_value(); }
     T& value() & { return std::get<0>(held_); }
     const T& value() const& { return std::get<0>(held_); }
@@ -55,7 +55,7 @@ class Result {
     const T* operator->() const { return &value(); }
     const Error& error() const { return std::get<1>(held_); }
     template <typename U>
-    T value_or(U&& otherwise) const& {
+    T value_or(U&& otherwise) const& {  // NOLINT(readability-identifier-naming)
         return has_value() ? value() : static_cast<T>(std::forward<U>(otherwise));
     }
 
@@ -69,7 +69,7 @@ class Result<void> {
     Result() = default;
     Result(Unexpected failure) : error_(std::move(failure).error()) {}  // NOLINT: as expected
 
-    bool has_value() const { return !error_; }
+    bool has_value() const { return !error_; }  // NOLINT(readability-identifier-naming)
     explicit operator bool() const { return has_value(); }
     void value() const {}
     void operator*() const {}

@@ -23,3 +23,5 @@ ensure_packages() {
 
 # What building and testing selfdoc needs.
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev zlib1g-dev python3)
+# What CI's checks need besides: the fuzz targets' compiler and runtime, and the linters.
+check_packages=(clang libclang-rt-14-dev clang-tidy clang-format)

@@ -16,7 +16,7 @@
 namespace selfdoc::platform::host {
 namespace {
 
-constexpr std::size_t readChunk = 64 * 1024;
+constexpr std::size_t readChunk = std::size_t{64} * 1024;
 
 // Closes the descriptor whichever way the reading ends.
 struct OpenForReading {

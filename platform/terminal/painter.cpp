@@ -8,7 +8,7 @@ namespace selfdoc::platform::terminal {
 namespace {
 
 std::size_t cellIndex(int row, int column) {
-    return static_cast<std::size_t>(row * screenColumns + column);
+    return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ void writeAll(int fd, const char* data, std::size_t length) {
 }  // namespace
 
 TerminalMachine::TerminalMachine(TerminalOptions options)
-    : options_(std::move(options)),
+    : options_(options),
       keyboardFd_(options_.keyboardFd),
       started_(std::chrono::steady_clock::now()) {
     if (!isatty(keyboardFd_) || !isatty(outputFd)) {

@@ -18,7 +18,7 @@ const std::string selfdoc = SELFDOC_BINARY;
 class Pack : public ::testing::Test {
   protected:
     std::string file(const std::string& name, const std::string& content) const {
-        const std::string path = (folder_ / name).string();
+        std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }

@@ -72,6 +72,7 @@ platform::Key alt(char letter) {
 
 std::vector<platform::ScriptedKey> script(const std::vector<platform::Key>& keys) {
     std::vector<platform::ScriptedKey> scripted;
+    scripted.reserve(keys.size());
     for (const platform::Key& key : keys) {
         scripted.push_back({key, 0});
     }
@@ -120,6 +121,7 @@ std::string documentWith(int lines, const std::vector<std::pair<int, std::string
 
 std::vector<platform::Key> typed(std::string_view text) {
     std::vector<platform::Key> keys;
+    keys.reserve(text.size());
     for (const char c : text) {
         keys.push_back(keys::character(c));
     }
