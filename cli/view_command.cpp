@@ -1,3 +1,5 @@
+// Showing a document: the viewer on a terminal machine, or plain text into a pipe; the
+// terminal is always given back before any message.
 #include "cli/view_command.h"
 
 #include <iostream>

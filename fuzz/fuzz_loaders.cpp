@@ -13,7 +13,7 @@ using namespace selfdoc::image;
 
 namespace {
 
-void expectSound(const Result<DocumentImage>& result) {
+void expectSound(const selfdoc::Result<DocumentImage>& result) {
     if (result ? findInvariantFault(*result).has_value() : result.error().message.empty()) {
         std::abort();
     }

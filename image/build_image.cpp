@@ -1,3 +1,4 @@
+// Laying out text as a document image: CR LF line ends, the line-start table, the title.
 #include "image/build_image.h"
 
 #include <algorithm>

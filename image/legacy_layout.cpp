@@ -1,3 +1,5 @@
+// The legacy MZ file at its fixed offsets: written with its fixed texts and tables, and read
+// only after every field of its layout has been checked.
 #include "image/legacy_layout.h"
 
 #include <algorithm>

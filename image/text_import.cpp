@@ -1,3 +1,4 @@
+// Text files to code page 437 bytes: the encoding, the byte order mark, the tab stops.
 #include "image/text_import.h"
 
 #include <cstdio>

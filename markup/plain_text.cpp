@@ -1,3 +1,4 @@
+// The document as plain UTF-8 text, its codes removed.
 #include "markup/plain_text.h"
 
 #include "markup/code_scanner.h"

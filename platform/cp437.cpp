@@ -1,3 +1,4 @@
+// The glyph table of code page 437, both ways.
 #include "platform/cp437.h"
 
 #include <array>

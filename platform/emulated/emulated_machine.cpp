@@ -1,3 +1,5 @@
+// The emulated PC: every machine call counted and recorded, keys from the script, a virtual
+// clock.
 #include "platform/emulated/emulated_machine.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What the terminal can do, read from its terminfo description, with fallbacks for an
+// unknown type.
 #include "platform/terminal/capabilities.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Finding the terminal to read keys from.
 #include "platform/terminal/keyboard_device.h"
 
 #include <fcntl.h>

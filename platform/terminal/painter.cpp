@@ -1,3 +1,4 @@
+// Painting the cells that changed, with the fewest bytes the terminal allows.
 #include "platform/terminal/painter.h"
 
 #include "platform/cp437.h"

@@ -1,3 +1,5 @@
+// The terminal machine: raw mode, signals, the wake pipe, keys, the tick clock, and the DOS
+// services on the host.
 #include "platform/terminal/terminal_machine.h"
 
 #include <fcntl.h>

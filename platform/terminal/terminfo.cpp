@@ -1,3 +1,4 @@
+// The few calls into the terminfo library.
 #include "platform/terminal/terminfo.h"
 
 #include <curses.h>

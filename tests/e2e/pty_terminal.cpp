@@ -1,3 +1,4 @@
+// The pseudo-terminal behind libvterm, with its scrollback, for end-to-end tests.
 #include "e2e/pty_terminal.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// Building an image from text: line ends, the line table, the title and the size limit.
 #include "image/build_image.h"
 
 #include <gtest/gtest.h>

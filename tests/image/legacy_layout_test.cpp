@@ -1,3 +1,4 @@
+// The legacy MZ layout written and read back, and every broken field refused by name.
 #include "image/legacy_layout.h"
 
 #include <gtest/gtest.h>

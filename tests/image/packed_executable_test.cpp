@@ -1,3 +1,4 @@
+// The payload and trailer of a self-displaying executable, and every damage refused.
 #include "image/packed_executable.h"
 
 #include <gtest/gtest.h>

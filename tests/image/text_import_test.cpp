@@ -1,3 +1,4 @@
+// Text import: strict UTF-8, the encodings, tab stops past codes.
 #include "image/text_import.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Go to line: the number read from the field, the view moved or left.
 #include "prompts/go_to_line.h"
 
 #include <gtest/gtest.h>

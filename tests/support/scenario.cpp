@@ -1,3 +1,4 @@
+// Scenarios: named keys, documents, and the viewer run on the emulated machine.
 #include "support/scenario.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Terminal bytes to PC keys, walking the same tables the decoder uses.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
