@@ -73,7 +73,8 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     std::vector<std::uint8_t> title =
         image::importText({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()},
                           options)
-            .value_or(std::vector<std::uint8_t>{});
+            .value_or(image::ImportedText{})
+            .text;
     title.resize(std::min<std::size_t>(title.size(), 80));
     return title;
 }
@@ -110,9 +111,10 @@ std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path
     return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying};
 }
 
-Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
+std::optional<Result<LoadedDocument>> loadPackedDocument(
+    const std::string& path, std::optional<Result<std::vector<std::uint8_t>>>& bytes) {
     if (auto packed = loadSelfDisplaying(path, path)) {
-        return std::move(*packed);
+        return packed;
     }
     if (platform::host::regularFileSize(path) && elfExtent(path)) {
         // A program that ends where its own contents end: the selfdoc program alone, or a
@@ -120,22 +122,30 @@ Result<LoadedDocument> loadDocument(const std::string& path, const image::Import
         // twice: the bytes of a FIFO would be gone.
         return fail(path + ": not a usable packed document: it is damaged or cut short");
     }
-    const auto bytes = readInputFile(path);
-    if (!bytes) {
-        return fail(bytes.error());
+    bytes = readInputFile(path);
+    if (!*bytes || !looksPacked(**bytes)) {
+        return std::nullopt;
     }
-    if (looksPacked(*bytes)) {
-        auto read = image::readLegacyImage(*bytes);
-        if (!read) {
-            return fail(path + ": not a usable packed document: " + read.error().message);
-        }
-        return LoadedDocument{std::move(*read), DocumentForm::LegacyPacked};
+    auto read = image::readLegacyImage(**bytes);
+    if (!read) {
+        return fail(path + ": not a usable packed document: " + read.error().message);
     }
-    const auto text = image::importText(*bytes, options);
+    return LoadedDocument{std::move(*read), DocumentForm::LegacyPacked};
+}
+
+Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
+    std::optional<Result<std::vector<std::uint8_t>>> bytes;
+    if (auto packed = loadPackedDocument(path, bytes)) {
+        return std::move(*packed);
+    }
+    if (!*bytes) {
+        return fail(bytes->error());
+    }
+    const auto text = image::importText(**bytes, options);
     if (!text) {
         return fail(path + ": " + text.error().message);
     }
-    auto built = image::buildImage(*text, titleFromPath(path));
+    auto built = image::buildImage(text->text, titleFromPath(path));
     if (!built) {
         return fail(path + ": " + built.error().message);
     }

@@ -34,6 +34,13 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path);
 // The document the file holds, or the error that names the file and the fault.
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options);
 
+// The document of a packed file (self-displaying or the legacy DOS layout), or the error
+// when it is damaged; none for a file that is neither, which is then a text. bytes holds
+// what reading the file whole gave, when it was read whole: the text, or why it could not be
+// read (the file is then no known packed document either).
+std::optional<Result<LoadedDocument>> loadPackedDocument(
+    const std::string& path, std::optional<Result<std::vector<std::uint8_t>>>& bytes);
+
 // The document at the end of a self-displaying executable, or the error when it is damaged;
 // none when the file carries no trailer. Reads only the trailer and the payload it names.
 // Errors name the file as shownName: the name it was started by, where path is the system's

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
@@ -55,13 +56,15 @@ viewer::ViewerOptions viewingOptions(bool allowCommands) {
     viewer::ViewerOptions options;
     options.commands.allowed = allowCommands;
     options.commands.howToAllow =
-        "To let the document run its commands, start it with: selfdoc view --allow-commands";
+        "To let the document run its commands, start it with:\r\n"
+        "  selfdoc view --allow-commands FILE";
     return options;
 }
 
 int view(const std::string& path, bool allowCommands) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
+    options.transliterate = true;  // as pack --transliterate would store it
     const auto loaded = cli::loadDocument(path, options);
     if (!loaded) {
         return failWith(loaded.error().message);
@@ -103,6 +106,20 @@ int runCommandLine(int argc, char** argv) {
     packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");
     packCommand->add_flag("--force", request.force,
                           "Replace an existing OUTPUT that is not a packed document");
+    std::string notice;
+    CLI::Option* dosFlag = packCommand->add_flag(
+        "--dos", request.dos,
+        "Write a DOS executable with the 8086 viewer (default: INPUT as .EXE)");
+    packCommand->add_option("--notice", notice, "The DOS banner's rights notice, up to five lines")
+        ->needs(dosFlag);
+    packCommand->add_flag("--transliterate", request.transliterate,
+                          "Replace characters code page 437 lacks by their nearest forms");
+    packCommand->add_flag("--slides", request.slides,
+                          "A form feed on a line of its own ends a page of whole screens");
+    packCommand->add_flag("--strict", request.strict, "Refuse to pack when a check warns");
+
+    cli::CheckCommandLine check;
+    cli::addCheckCommand(app, check);
 
     std::string unpackPath;
     std::string unpackOutput;
@@ -140,7 +157,13 @@ int runCommandLine(int argc, char** argv) {
         if (packCommand->count("--title") > 0) {
             request.title = title;
         }
+        if (packCommand->count("--notice") > 0) {
+            request.notice = notice;
+        }
         return cli::pack(request, platform::host::ownProgramPath);
+    }
+    if (*check.command) {
+        return cli::runCheckCommand(check);
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);

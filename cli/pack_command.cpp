@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/check_command.h"
 #include "cli/document_loader.h"
+#include "cli/dos_pack.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
 #include "platform/host/host_files.h"
@@ -44,7 +46,7 @@ Result<std::vector<std::uint8_t>> titleBytes(const std::string& title) {
     if (!converted) {
         return fail("the title: " + converted.error().message);
     }
-    return converted;
+    return std::move(converted->text);
 }
 
 std::string headerTitle(const image::DocumentImage& document) {
@@ -64,7 +66,7 @@ const char* formName(DocumentForm form) {
         case DocumentForm::SelfDisplaying:
             return "self-displaying executable";
         case DocumentForm::LegacyPacked:
-            return "packed DOS file (legacy layout)";
+            return "DOS executable (MZ, 8086 viewer layout)";
         case DocumentForm::Text:
             break;
     }
@@ -79,51 +81,20 @@ Result<LoadedDocument> packedDocument(const std::string& input) {
     return loaded;
 }
 
+// Whether the file is a packed document of any form, usable or not.
+bool isPackedDocument(const std::string& path) {
+    std::optional<Result<std::vector<std::uint8_t>>> bytes;
+    return loadPackedDocument(path, bytes).has_value();
+}
+
 // An earlier packed document may be replaced; any other file only when asked to.
 std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
     if (force || !std::filesystem::is_regular_file(output, code) ||
-        loadSelfDisplaying(output, output)) {
+        isPackedDocument(output)) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";
-}
-
-// The output's name, or why the request names no usable one.
-Result<std::string> outputOf(const PackRequest& request) {
-    const std::string output =
-        request.output.empty() ? defaultOutput(request.input) : request.output;
-    if (output.empty()) {
-        return fail(request.input + ": has no extension to drop; name the output with -o");
-    }
-    if (sameFile(output, request.input)) {
-        return fail(output + ": is the input itself; name another output with -o");
-    }
-    if (const auto refusal = replacementRefusal(output, request.force)) {
-        return fail(*refusal);
-    }
-    return output;
-}
-
-// The image the request makes of its input, or the fault of the input or the title.
-Result<image::DocumentImage> imageOf(const PackRequest& request,
-                                     const std::vector<std::uint8_t>& source) {
-    image::ImportOptions options{request.encoding, request.keepTabs, image::Unmappable::Refuse};
-    const auto text = image::importText(source, options);
-    if (!text) {
-        return fail(request.input + ": " + text.error().message);
-    }
-    const auto title = request.title
-                           ? titleBytes(*request.title)
-                           : Result<std::vector<std::uint8_t>>(titleFromPath(request.input));
-    if (!title) {
-        return fail(title.error());
-    }
-    auto built = image::buildImage(*text, *title);
-    if (!built) {
-        return fail(request.input + ": " + built.error().message);
-    }
-    return built;
 }
 
 }  // namespace
@@ -133,22 +104,45 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (!source) {
         return report(fileError, source.error().message);
     }
-    const auto output = outputOf(request);
-    if (!output) {
-        return report(usageError, output.error().message);
+    const std::string output = !request.output.empty() ? request.output
+                               : request.dos           ? defaultDosOutput(request.input)
+                                                       : defaultOutput(request.input);
+    if (output.empty()) {
+        return report(usageError,
+                      request.input + ": has no extension to drop; name the output with -o");
     }
-    const auto built = imageOf(request, *source);
-    if (!built) {
-        return report(fileError, built.error().message);
+    if (sameFile(output, request.input)) {
+        return report(usageError, output + ": is the input itself; name another output with -o");
+    }
+    if (const auto refusal = replacementRefusal(output, request.force)) {
+        return report(usageError, *refusal);
+    }
+    const auto title = request.title
+                           ? titleBytes(*request.title)
+                           : Result<std::vector<std::uint8_t>>(titleFromPath(request.input));
+    if (!title) {
+        return report(fileError, title.error().message);
+    }
+    check::CheckOptions options;
+    options.encoding = request.encoding;
+    options.keepTabs = request.keepTabs;
+    options.transliterate = request.transliterate;
+    options.slides = request.slides;
+    const PackCheck checked = checkForPack(request.input, *source, *title, options, request.strict);
+    if (!checked.image) {
+        return checked.exitCode;
+    }
+    if (request.dos) {
+        return packForDos(*checked.image, request.notice, output);
     }
     auto program = readProgramFile(programPath);
     if (!program) {
         return report(fileError,
                       "cannot read the selfdoc program itself: " + program.error().message);
     }
-    const auto payload = image::packedPayload(*built, program->size());
+    const auto payload = image::packedPayload(*checked.image, program->size());
     program->insert(program->end(), payload.begin(), payload.end());
-    const auto written = platform::host::writeFileAtomically(*output, *program, 0755);
+    const auto written = platform::host::writeFileAtomically(output, *program, 0755);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -189,6 +183,9 @@ int info(const std::string& input) {
               << "lines: " << document.lineCount() << "\n"
               << "text: " << document.textLength() << " bytes\n"
               << "form: " << formName(loaded->form) << "\n";
+    if (loaded->form == DocumentForm::LegacyPacked) {
+        std::cout << "viewer: " << dosViewerName(input) << "\n";
+    }
     return 0;
 }
 

@@ -17,6 +17,7 @@ void beginDrawing(state::CycleGuard& guard, const state::ViewState& view, Drawin
     const bool repeated = std::find(guard.drawnSinceKey.begin(), end, drawn) != end;
     if (repeated || guard.drawings == state::CycleGuard::room) {
         guard.suppressing = true;
+        ++guard.suppressedDrawings;
         return;
     }
     guard.drawnSinceKey[guard.drawings++] = drawn;

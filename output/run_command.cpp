@@ -2,18 +2,24 @@
 #include "output/run_command.h"
 
 #include "image/viewer_texts.h"
+#include "output/notice_text.h"
 
 namespace selfdoc::output {
 namespace {
 
 constexpr std::string_view switchC = "/C ";
 
+// A notice row ends one short of the screen's 80 columns: a character in the last column
+// would make the teletype wrap before the notice's own line end.
+constexpr std::size_t noticeWidth = platform::screenColumns - 1;
+
 // The screen a command that may not run leaves: what it was, and how to allow it.
 void nameRefusedCommand(screen::TextScreen& screen, std::string_view commandText,
                         std::string_view howToAllow) {
     const std::string notice =
-        "This document asks to run the command: " + std::string(commandText) +
-        "\r\nIt was not run. " + std::string(howToAllow) + "\r\n";
+        wrappedAtSpaces("This document asks to run the command: " + std::string(commandText) +
+                            "\r\nIt was not run. " + std::string(howToAllow) + "\r\n",
+                        noticeWidth);
     for (const char c : notice) {
         screen.teletypeChar(static_cast<std::uint8_t>(c));
     }

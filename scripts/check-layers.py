@@ -13,25 +13,32 @@ import pathlib
 import re
 import sys
 
-# The one table of what each folder may use.
+# The one table of what each folder may use. dos/ is the assembled 8086 viewer as data,
+# which the legacy layout embeds.
 CORE = ["platform", "image", "state", "screen", "drawing", "markup"]
 ALLOWED = {
     "platform": [],
     "platform/host": ["platform"],
     "platform/emulated": ["platform"],
     "platform/terminal": ["platform", "platform/host"],
-    "image": ["platform"],
-    "state": ["image", "platform"],
-    "screen": ["state", "image", "platform"],
-    "drawing": ["screen", "state", "image", "platform"],
-    "markup": ["drawing", "screen", "state", "image", "platform"],
-    "prompts": ["markup", "drawing", "screen", "state", "image", "platform"],
-    "output": ["markup", "drawing", "screen", "state", "image", "platform"],
-    "viewer": ["prompts", "output"] + CORE[::-1],
-    "cli": ["viewer", "prompts", "output", "platform/terminal", "platform/host"] + CORE[::-1],
+    "dos": [],
+    "image": ["platform", "dos"],
+    "state": ["image", "dos", "platform"],
+    "screen": ["state", "image", "dos", "platform"],
+    "drawing": ["screen", "state", "image", "dos", "platform"],
+    "markup": ["drawing", "screen", "state", "image", "dos", "platform"],
+    "prompts": ["markup", "drawing", "screen", "state", "image", "dos", "platform"],
+    "output": ["markup", "drawing", "screen", "state", "image", "dos", "platform"],
+    "viewer": ["prompts", "output", "dos"] + CORE[::-1],
+    # The author's checks run the viewer on the emulated machine.
+    "check": ["viewer", "prompts", "output", "dos", "platform/emulated"] + CORE[::-1],
+    "cli": ["check", "viewer", "prompts", "output", "dos", "platform/terminal",
+            "platform/host"] + CORE[::-1],
 }
 # Above platform/, nothing reaches the system but through the machine.
-SYSTEM_FREE = ["image", "state", "screen", "drawing", "markup", "prompts", "output", "viewer"]
+SYSTEM_FREE = [
+    "dos", "image", "state", "screen", "drawing", "markup", "prompts", "output", "viewer", "check"
+]
 SYSTEM_HEADERS = re.compile(
     r"^(unistd|fcntl|poll|signal|spawn|termios|pty|dirent|pthread|curses|ncurses\w*|term|"
     r"emscripten\w*|sys/.*|chrono|thread|fstream|filesystem|iostream)(\.h)?$")

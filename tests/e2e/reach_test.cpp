@@ -37,7 +37,7 @@ image::DocumentImage tourImage() {
     const auto text = image::importText(
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, options);
     const std::string title = "tour";
-    return *image::buildImage(*text,
+    return *image::buildImage(text->text,
                               {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
 }
 

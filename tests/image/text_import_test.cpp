@@ -79,14 +79,14 @@ TEST(TextImport, EncodingsDecideHowBytesAreTaken) {
     };
     for (const auto& c : cases) {
         const auto result = importText(bytesOf(c.input), {c.encoding, false, Unmappable::Refuse});
-        EXPECT_EQ(text(result.value_or(std::vector<std::uint8_t>{})), c.imported) << c.input;
+        EXPECT_EQ(text(result.value_or(ImportedText{}).text), c.imported) << c.input;
         EXPECT_EQ(selfdoc::testing::refusalOf(result), c.refusal) << c.input;
     }
     const auto replaced = importText(bytesOf("a\xE2\x82\xAC"
                                              "b"),
                                      {TextEncoding::Auto, false, Unmappable::Replace});
     ASSERT_TRUE(replaced);
-    EXPECT_EQ(text(*replaced), "a?b");
+    EXPECT_EQ(text(replaced->text), "a?b");
 }
 
 }  // namespace

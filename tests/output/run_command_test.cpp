@@ -59,6 +59,8 @@ TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
     } cases[] = {
         {"no brace: nothing", "~/Xdir", true, 0, false},
         {"too long: not run", "~/X{" + std::string(124, 'a') + "}", true, 0, true},
+        {"123 bytes: run", "~/X{" + std::string(123, 'a') + "}", true, 1, true},
+        {"no closing brace: up to the line end", "~/X{" + std::string(60, 'b'), true, 1, true},
         {"cannot be started", "~/X{missing}", false, 1, true},
     };
     for (const auto& c : cases) {
@@ -78,6 +80,7 @@ TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
 // The viewer's own gate: the command is not handed to the machine, and the blue screen names
 // it and says how to allow it, above the continue message.
 TEST(RunCommand, ACommandThatIsNotPermittedIsNamedAndNotRun) {
+    SKIP_ON_DOS_VIEWER("the packed DOS file runs its commands; only selfdoc view may refuse");
     viewer::ViewerOptions options;
     options.commands = {false, "Allow it."};
     Scenario s(documentOf(documentWithCommand("~/X{touch here}")), 3, options);
