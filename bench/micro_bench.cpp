@@ -94,7 +94,7 @@ void PackTheLargestDocument(benchmark::State& state) {
                                               text.size());
     for (auto _ : state) {
         const auto imported = image::importText(bytes, {});
-        benchmark::DoNotOptimize(image::buildImage(*imported, {}));
+        benchmark::DoNotOptimize(image::buildImage(imported->text, {}));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -1,3 +1,4 @@
+// Importing, building and checking a document; the findings sorted by place.
 #include "check/check_document.h"
 
 #include <algorithm>
@@ -157,8 +158,8 @@ CheckedDocument checkText(std::span<const std::uint8_t> file, std::span<const st
     } else {
         const std::string& refusal = built.error().message;
         const bool titleRefused = refusal.starts_with("the title");
-        checked.findings.push_back({Severity::Error, 0, 0, refusal,
-                                    titleRefused ? "title-too-wide" : "text-too-large"});
+        checked.findings.push_back(
+            {Severity::Error, 0, 0, refusal, titleRefused ? "title-too-wide" : "text-too-large"});
     }
     reportUnmappable(imported, checked.findings);
     reportReplacements(imported, checked.findings);

@@ -1,3 +1,4 @@
+// Running the document screen by screen with the probe keys, and the loops and locks met.
 #include "check/exploration.h"
 
 #include <deque>

@@ -1,3 +1,4 @@
+// What a screen of the run shows, from its recorded view.
 #include "check/run_record.h"
 
 #include "check/line_walk.h"

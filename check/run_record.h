@@ -15,7 +15,7 @@
 namespace selfdoc::check {
 
 struct ReachedScreen {
-    state::ViewerState state;           // as the viewer waits there for the reader's key
+    state::ViewerState state;            // as the viewer waits there for the reader's key
     std::vector<int> next;               // the screens its keys lead to
     bool leadsSomewhereUnknown = false;  // a key's run went past its budget
 };

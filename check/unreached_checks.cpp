@@ -1,3 +1,4 @@
+// The findings of what the run never reached.
 #include "check/unreached_checks.h"
 
 #include "check/label_checks.h"

@@ -1,3 +1,4 @@
+// selfdoc check on the command line: each file loaded, checked and reported.
 #include "cli/check_command.h"
 
 #include <CLI/CLI.hpp>

@@ -55,7 +55,8 @@ Result<image::RightsNotice> readNotice(const std::string& path) {
     for (const std::uint8_t byte : text->text) {
         if (byte == '\n') {
             if (lines == notice.size()) {
-                return fail(path + ": a notice has at most " + std::to_string(notice.size()) + " lines");
+                return fail(path + ": a notice has at most " + std::to_string(notice.size()) +
+                            " lines");
             }
             used += line.size();
             notice[lines++] = std::exchange(line, {});
@@ -101,8 +102,8 @@ int packForDos(const image::DocumentImage& document, const std::optional<std::st
         std::cerr << "selfdoc: note: " << std::filesystem::path(output).filename().string()
                   << " is no DOS 8.3 name; DOS will show it by a shortened name\n";
     }
-    const auto written =
-        platform::host::writeFileAtomically(output, image::writeLegacyImage(document, notice), 0644);
+    const auto written = platform::host::writeFileAtomically(
+        output, image::writeLegacyImage(document, notice), 0644);
     return written ? 0 : failWith(written.error().message);
 }
 

@@ -90,8 +90,7 @@ bool isPackedDocument(const std::string& path) {
 // An earlier packed document may be replaced; any other file only when asked to.
 std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
-    if (force || !std::filesystem::is_regular_file(output, code) ||
-        isPackedDocument(output)) {
+    if (force || !std::filesystem::is_regular_file(output, code) || isPackedDocument(output)) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";

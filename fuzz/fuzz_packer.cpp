@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!imported.has_value()) {
         return 0;
     }
-    const auto built = buildImage(*imported, text.first(std::min<std::size_t>(text.size(), 90)));
+    const auto built =
+        buildImage(imported->text, text.first(std::min<std::size_t>(text.size(), 90)));
     if (!built) {
         if (built.error().message.empty()) {
             std::abort();

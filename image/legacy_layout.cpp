@@ -93,7 +93,7 @@ constexpr std::string_view bannerTail =
     "\r\n"
     "To read it, type the name of this file at the DOS prompt.";
 constexpr std::string_view bannerEnd = "\r\n\x1A";
-constexpr std::size_t noticeLineEnds = 5 * 2;
+constexpr std::size_t noticeLineEnds = std::size_t{5} * 2;
 
 std::string bannerText(const RightsNotice& notice) {
     std::string banner = bannerHead();

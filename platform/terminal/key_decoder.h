@@ -46,8 +46,8 @@ class KeyDecoder {
     bool isPrefix(std::string_view bytes) const;
 
     KeySequences sequences_;
-    std::string pending_;      // ESC and what followed it so far
-    bool altPending_ = false;  // an ESC came before pending_'s: Alt, or a lone Esc
+    std::string pending_;             // ESC and what followed it so far
+    bool altPending_ = false;         // an ESC came before pending_'s: Alt, or a lone Esc
     std::vector<std::uint8_t> utf8_;  // the bytes of a character so far
     std::deque<Key> keys_;
 };

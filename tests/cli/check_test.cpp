@@ -29,7 +29,7 @@ class Check : public ::testing::Test {
     void TearDown() override { fs::remove_all(folder_); }
 
     std::string file(const std::string& name, const std::string& content) const {
-        const std::string path = (folder_ / name).string();
+        std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
