@@ -329,6 +329,9 @@ TEST(NothingLost, AResizeStormDuringAutoScrollLeavesTheScreenWhole) {
         terminal.readFor(25ms);
     }
     terminal.send("x");  // stops the scroll where it is; the key itself does nothing
+    // The Row stays as it was for the whole run; the stop writes the new one.
+    ASSERT_TRUE(
+        terminal.waitFor([&] { return terminal.row(24).find("Row=0001") == std::string::npos; }));
     terminal.waitForQuiet(300ms);
     const std::string status = terminal.row(24);
     const auto rowAt = status.find("Row=");
