@@ -6,6 +6,7 @@
 
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -99,7 +100,7 @@ std::string headerTitle(const image::DocumentImage& document) {
     std::string title;
     for (std::size_t i = 0; i < 80; ++i) {
         const std::uint8_t c = document.headerLine[i];
-        platform::cp437::appendUtf8(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
+        platform::utf8::append(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
     }
     const auto first = title.find_first_not_of(' ');
     return first == std::string::npos
@@ -107,18 +108,15 @@ std::string headerTitle(const image::DocumentImage& document) {
                : title.substr(first, title.find_last_not_of(' ') - first + 1);
 }
 
-std::optional<std::string> htmlPage(const image::DocumentImage& document,
-                                    std::string_view pageTemplate, std::string& error) {
+Result<std::string> htmlPage(const image::DocumentImage& document, std::string_view pageTemplate) {
     if (pageTemplate.empty()) {
-        error = "this selfdoc was built without the web viewer (SELFDOC_WEB=OFF)";
-        return std::nullopt;
+        return fail("this selfdoc was built without the web viewer (SELFDOC_WEB=OFF)");
     }
     std::string page(pageTemplate);
     const std::string title = headerTitle(document);
     if (!replaceOnce(page, documentMarker, base64(image::packedPayload(document, 0))) ||
         !replaceOnce(page, titleMarker, escapedHtml(title.empty() ? "selfdoc" : title))) {
-        error = "the web viewer built into this selfdoc is damaged";
-        return std::nullopt;
+        return fail("the web viewer built into this selfdoc is damaged");
     }
     return page;
 }
@@ -127,21 +125,21 @@ bool isHtmlPage(std::string_view bytes) {
     return bytes.find(pageSign) != std::string_view::npos;
 }
 
-image::ImageResult readHtmlPage(std::string_view page) {
+Result<image::DocumentImage> readHtmlPage(std::string_view page) {
     const auto start = page.find(pageSign);
     const auto end = start == std::string_view::npos ? start : page.find("</script>", start);
     if (end == std::string_view::npos) {
-        return {std::nullopt, "it carries no document"};
+        return fail("it carries no document");
     }
     const auto bytes =
         fromBase64(page.substr(start + pageSign.size(), end - start - pageSign.size()));
     if (!bytes || bytes->size() < image::trailerSize) {
-        return {std::nullopt, "its document is damaged (it is not base64 text)"};
+        return fail("its document is damaged (it is not base64 text)");
     }
     const std::span<const std::uint8_t> all(*bytes);
     const auto trailer = image::readTrailer(all.last(image::trailerSize));
     if (!trailer) {
-        return {std::nullopt, "its document has no trailer"};
+        return fail("its document has no trailer");
     }
     return image::readPayload(*trailer, all.size(), all.first(all.size() - image::trailerSize));
 }

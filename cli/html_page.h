@@ -2,27 +2,25 @@
 // trailer (the same bytes a self-displaying executable carries after its program) in it.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "image/build_image.h"
 #include "image/document_image.h"
+#include "platform/result.h"
 
 namespace selfdoc::cli {
 
 // The title the header row shows, as UTF-8 without the blanks around it.
 std::string headerTitle(const image::DocumentImage& document);
 
-// The page for the document; none, with the reason in error, when the template is not a
-// selfdoc page template (or is empty: a program built without the web viewer).
-std::optional<std::string> htmlPage(const image::DocumentImage& document,
-                                    std::string_view pageTemplate, std::string& error);
+// The page for the document; refused when the template is not a selfdoc page template (or
+// is empty: a program built without the web viewer).
+Result<std::string> htmlPage(const image::DocumentImage& document, std::string_view pageTemplate);
 
 // Whether the bytes are a page that htmlPage made, which pack may replace.
 bool isHtmlPage(std::string_view bytes);
 
 // The document that a page made by htmlPage carries, checked as a packed executable's is.
-image::ImageResult readHtmlPage(std::string_view page);
+Result<image::DocumentImage> readHtmlPage(std::string_view page);
 
 }  // namespace selfdoc::cli

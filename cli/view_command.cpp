@@ -1,9 +1,12 @@
+// Showing a document: the viewer on a terminal machine, or plain text into a pipe; the
+// terminal is always given back before any message.
 #include "cli/view_command.h"
 
 #include <iostream>
 
 #include "markup/plain_text.h"
 #include "platform/terminal/keyboard_device.h"
+#include "platform/terminal/terminal_machine.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::cli {
@@ -23,14 +26,14 @@ int printPlainText(const image::DocumentImage& document) {
     return 0;
 }
 
-int runOnTerminal(const image::DocumentImage& document, platform::terminal::TerminalOptions options,
-                  std::string& note) {
-    platform::terminal::TerminalMachine machine(std::move(options));
+int runOnTerminal(const image::DocumentImage& document, int keyboardFd,
+                  viewer::ViewerOptions options, std::string& note) {
+    platform::terminal::TerminalMachine machine(platform::terminal::TerminalOptions{keyboardFd});
     note = machine.descriptionNote();
     if (!machine.awaitUsableSize()) {
         return 0;  // the reader left before the window was large enough
     }
-    viewer::Viewer viewer(machine, document);
+    viewer::Viewer viewer(machine, document, std::move(options));
     try {
         viewer::runViewer(viewer);
     } catch (const platform::KeyboardClosed&) {
@@ -41,20 +44,17 @@ int runOnTerminal(const image::DocumentImage& document, platform::terminal::Term
 
 }  // namespace
 
-int showDocument(const image::DocumentImage& document,
-                 platform::terminal::TerminalOptions options) {
+int showDocument(const image::DocumentImage& document, viewer::ViewerOptions options) {
     if (!platform::terminal::standardOutputIsTerminal()) {
         return printPlainText(document);
     }
-    std::string error;
-    const auto keyboard = platform::terminal::KeyboardDevice::open(error);
+    const auto keyboard = platform::terminal::KeyboardDevice::open();
     if (!keyboard) {
-        std::cerr << "selfdoc: " << error << "\n";
+        std::cerr << "selfdoc: " << keyboard.error().message << "\n";
         return fileError;
     }
-    options.keyboardFd = keyboard->fd();
     std::string note;
-    const int code = runOnTerminal(document, std::move(options), note);
+    const int code = runOnTerminal(document, keyboard->fd(), std::move(options), note);
     if (!note.empty()) {
         std::cerr << "selfdoc: " << note << "\n";  // after the terminal is given back
     }

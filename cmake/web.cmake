@@ -16,10 +16,10 @@ if(SELFDOC_WEB_TEMPLATE STREQUAL "")
     set(selfdoc_web_cmake ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${CMAKE_COMMAND})
     foreach(part page tests)
         set(flags "")
-        set(products ${CMAKE_BINARY_DIR}/web-page/platform/browser/selfdoc_page.html)
+        set(products ${CMAKE_BINARY_DIR}/web-page/selfdoc_page.html)
         if(part STREQUAL "tests")
             set(flags "-fexceptions")  # the scenario runner catches the end of its key script
-            set(products ${CMAKE_BINARY_DIR}/web-tests/platform/browser/selfdoc_wasm_tests.js)
+            set(products ${CMAKE_BINARY_DIR}/web-tests/selfdoc_wasm_tests.js)
         endif()
         ExternalProject_Add(selfdoc_web_${part}
             SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -34,6 +34,6 @@ if(SELFDOC_WEB_TEMPLATE STREQUAL "")
             USES_TERMINAL_BUILD ON
             BUILD_BYPRODUCTS ${products})
     endforeach()
-    set(SELFDOC_WEB_TEMPLATE ${CMAKE_BINARY_DIR}/web-page/platform/browser/selfdoc_page.html)
+    set(SELFDOC_WEB_TEMPLATE ${CMAKE_BINARY_DIR}/web-page/selfdoc_page.html)
     set(selfdoc_web_template_built ON)
 endif()

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::platform::browser {
 namespace {
@@ -30,7 +31,7 @@ std::string utf8Text(std::span<const std::uint8_t> stored) {
         if (byte < 0x80) {
             text.push_back(static_cast<char>(byte));
         } else {
-            cp437::appendUtf8(text, cp437::glyphOf(byte));
+            utf8::append(text, cp437::glyphOf(byte));
         }
     }
     return text;
@@ -70,11 +71,11 @@ void BrowserMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset,
 }
 
 void BrowserMachine::showScreen() {
+    std::size_t index = 0;
     for (int row = 0; row < screenRows; ++row) {
         for (int column = 0; column < screenColumns; ++column) {
             const Cell& cell = cells_.at(row, column);
-            words_[static_cast<std::size_t>(row * screenColumns + column)] =
-                static_cast<std::uint16_t>(cell.character | (cell.attribute << 8));
+            words_[index++] = static_cast<std::uint16_t>(cell.character | (cell.attribute << 8));
         }
     }
     page_.show(words_, cells_.cursor());
@@ -155,13 +156,9 @@ bool BrowserMachine::closeFile(FileHandle handle) {
     return true;
 }
 
-bool BrowserMachine::runCommand(std::string_view commandText) {
-    const std::string notice =
-        "This document asks to run the command: " + std::string(commandText) +
-        "\r\nIt was not run: a web page cannot run commands.\r\n";
-    for (const char c : notice) {
-        cells_.teletype(static_cast<std::uint8_t>(c));
-    }
+// A page starts no programs. The viewer's start-up does not let the document ask (it names
+// the command on the screen instead), so this is only the machine's honest answer.
+bool BrowserMachine::runCommand(std::string_view /*commandText*/) {
     return false;
 }
 

@@ -1,6 +1,6 @@
 // The machine of a web page: the PC's screen, keyboard and clock as a page shows and gives
 // them, and the DOS services a page can stand in for. Files become downloads, the printer
-// devices the print dialog; commands are not run, and the screen says which one was asked for.
+// devices the print dialog; no command can be started.
 #pragma once
 
 #include <array>

@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/pc_palette.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::platform::browser {
 namespace {
@@ -58,7 +59,7 @@ Key keyOf(int code) {
 std::string utf8Of(std::string_view stored) {
     std::string text;
     for (const char c : stored) {
-        cp437::appendUtf8(text, cp437::glyphOf(static_cast<std::uint8_t>(c)));
+        utf8::append(text, cp437::glyphOf(static_cast<std::uint8_t>(c)));
     }
     return text;
 }

@@ -1,3 +1,4 @@
+// The few calls into the terminfo library.
 #include "platform/terminal/terminfo.h"
 
 #include <curses.h>
@@ -24,7 +25,9 @@ bool load(const std::string& terminalType, int outputFd) {
 
 std::string text(const char* name) {
     const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+    // terminfo marks a capability that is no string with the address -1.
+    if (value == nullptr ||
+        value == reinterpret_cast<const char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         return {};
     }
     return value;

@@ -26,16 +26,16 @@ void DosViewer::start() {
 void DosViewer::resume() {
     absent();
 }
-void DosViewer::showView(viewer::ViewState /*view*/) {
+void DosViewer::showView(state::ViewState /*view*/) {
     absent();
 }
 bool DosViewer::canShowViews() const {
     return false;
 }
-void DosViewer::readState(viewer::ViewerState& /*state*/) const {
+void DosViewer::readState(state::ViewerState& /*state*/) const {
     absent();
 }
-void DosViewer::writeState(const viewer::ViewerState& /*state*/) {
+void DosViewer::writeState(const state::ViewerState& /*state*/) {
     absent();
 }
 

@@ -247,7 +247,8 @@ test("a command is not run and the screen names it", async () => {
   const page = await openDocument("command", "~/X{echo hello}\nmore\n");
   const rows = await page.waitForScreen((r) => r.join("").includes("echo hello"));
   assert.match(rows.join("\n"), /This document asks to run the command: echo hello/);
-  assert.match(rows.join("\n"), /a web page cannot run commands/);
+  assert.match(rows.join("\n"), /It was not run. A web page cannot run commands/);
+  assert.match(rows.join("\n"), /Press any key to continue/);
 });
 
 test("Esc ends the viewer, leaves the last screen and says how to start again", async () => {

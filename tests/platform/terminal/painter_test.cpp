@@ -1,3 +1,4 @@
+// The painter: only changed cells, the shortest moves, scrolls by the terminal.
 #include "platform/terminal/painter.h"
 
 #include <gtest/gtest.h>
