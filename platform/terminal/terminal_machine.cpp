@@ -186,7 +186,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
     if (!isatty(keyboardFd_) || !isatty(outputFd)) {
         return;
     }
-    auto description = loadDescription(std::getenv("TERM"), outputFd);
+    auto description = loadDescription(std::getenv("TERM"));
     if (!description || tcgetattr(keyboardFd_, &restore.saved) != 0) {
         return;
     }
