@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/document_loader.h"
+#include "cli/embedded_runtime.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
 #include "platform/host_files.h"
@@ -139,7 +140,7 @@ int runCommandLine(int argc, char** argv) {
         if (packCommand->count("--title") > 0) {
             request.title = title;
         }
-        return cli::pack(request, platform::ownProgramPath);
+        return cli::pack(request, cli::embeddedRuntime());
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);

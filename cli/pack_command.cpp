@@ -94,7 +94,7 @@ std::optional<std::string> replacementRefusal(const std::string& output, bool fo
 
 }  // namespace
 
-int pack(const PackRequest& request, const std::string& programPath) {
+int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     std::string error;
     const auto source = readInputFile(request.input, error);
     if (!source) {
@@ -126,13 +126,10 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (!built.image) {
         return fail(fileError, request.input + ": " + built.refusal);
     }
-    auto program = readInputFile(programPath, error);
-    if (!program) {
-        return fail(fileError, "cannot read the selfdoc program itself: " + error);
-    }
-    const auto payload = image::packedPayload(*built.image, program->size());
-    program->insert(program->end(), payload.begin(), payload.end());
-    error = platform::writeFileAtomically(output, *program, 0755);
+    std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
+    const auto payload = image::packedPayload(*built.image, program.size());
+    program.insert(program.end(), payload.begin(), payload.end());
+    error = platform::writeFileAtomically(output, program, 0755);
     return error.empty() ? 0 : fail(fileError, error);
 }
 

@@ -1,7 +1,9 @@
 // selfdoc pack, unpack and info: making self-displaying executables and reading them back.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "image/text_import.h"
@@ -17,8 +19,9 @@ struct PackRequest {
     bool force = false;  // replace an existing file that is not a packed document
 };
 
-// Each gives the exit code, with any message on stderr.
-int pack(const PackRequest& request, const std::string& programPath);
+// Each gives the exit code, with any message on stderr. A packed document is the runtime,
+// then the document.
+int pack(const PackRequest& request, std::span<const std::uint8_t> runtime);
 int unpack(const std::string& input, const std::string& output, bool toUtf8);
 int info(const std::string& input);
 

@@ -1,8 +1,9 @@
 #include "cli/view_command.h"
 
-#include <iostream>
+#include <unistd.h>
 
 #include "markup/plain_text.h"
+#include "platform/host_files.h"
 #include "platform/terminal/keyboard_device.h"
 #include "viewer/viewer.h"
 
@@ -11,13 +12,21 @@ namespace {
 
 constexpr int fileError = 1;
 
+// Straight to the descriptor: the runtime of a packed document shares this code and carries
+// no iostreams.
+bool writeText(int fd, const std::string& text) {
+    return platform::writeAll(fd,
+                              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+void tellUser(const std::string& message) {
+    writeText(STDERR_FILENO, "selfdoc: " + message + "\n");
+}
+
 // A pager's answer to a pipe: the whole text, nothing run.
 int printPlainText(const image::DocumentImage& document) {
-    const std::string text = markup::plainText(document);
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "selfdoc: cannot write the text to standard output\n";
+    if (!writeText(STDOUT_FILENO, markup::plainText(document))) {
+        tellUser("cannot write the text to standard output");
         return fileError;
     }
     return 0;
@@ -49,14 +58,14 @@ int showDocument(const image::DocumentImage& document,
     std::string error;
     const auto keyboard = platform::terminal::KeyboardDevice::open(error);
     if (!keyboard) {
-        std::cerr << "selfdoc: " << error << "\n";
+        tellUser(error);
         return fileError;
     }
     options.keyboardFd = keyboard->fd();
     std::string note;
     const int code = runOnTerminal(document, std::move(options), note);
     if (!note.empty()) {
-        std::cerr << "selfdoc: " << note << "\n";  // after the terminal is given back
+        tellUser(note);  // after the terminal is given back
     }
     return code;
 }

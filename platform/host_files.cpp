@@ -17,6 +17,8 @@ std::string failure(const std::string& path, const char* what) {
     return path + ": " + what + ": " + std::strerror(errno);
 }
 
+}  // namespace
+
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -31,8 +33,6 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
                                                        std::uintmax_t limit, std::string& error) {
@@ -59,28 +59,41 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
     return bytes;
 }
 
+// Plain POSIX reads: the runtime of a packed document reads itself with these, and carries
+// neither iostreams nor std::filesystem.
 std::optional<std::uint64_t> regularFileSize(const std::string& path) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    const auto size = std::filesystem::file_size(path, code);
-    return code ? std::nullopt : std::optional<std::uint64_t>(size);
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
                                                        std::uint64_t offset, std::size_t length) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    in.seekg(static_cast<std::streamoff>(offset));
     std::vector<std::uint8_t> bytes(length);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
-    if (in.bad()) {
-        return std::nullopt;
+    std::size_t filled = 0;
+    while (filled < length) {
+        const ssize_t count = ::pread(fd, bytes.data() + filled, length - filled,
+                                      static_cast<off_t>(offset + filled));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    ::close(fd);
+    bytes.resize(filled);
     return bytes;
 }
 

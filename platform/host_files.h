@@ -26,6 +26,9 @@ std::optional<std::uint64_t> regularFileSize(const std::string& path);
 std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
                                                        std::uint64_t offset, std::size_t length);
 
+// Writes all the bytes, through short and interrupted writes; false when a write fails.
+bool writeAll(int fd, std::span<const std::uint8_t> bytes);
+
 // Written to a temporary file beside the target, then renamed into place. Empty on success,
 // else what went wrong, naming the file. An existing target that is not a regular file is
 // refused and left alone.

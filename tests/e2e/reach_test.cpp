@@ -128,23 +128,39 @@ TEST(Reach, WithNoTerminalForKeysTheViewerSaysSo) {
 }
 
 // Old terminals: padding such as "$<5>" in their descriptions is never sent as text, and
-// the whole screen is what the emulated PC shows, before and after a one-line scroll.
+// the whole screen is what the emulated PC shows, before and after one-line scrolls both
+// ways; in `selfdoc view` and in a packed document, whose runtime reads the same database.
 TEST(Reach, OldTerminalsShowTheSameScreen) {
     Scenario expected(tourImage());
     expected.run();
     Scenario scrolled(tourImage());
-    scrolled.run({keys::down()});
-    for (const std::string type : {"vt100", "vt102", "linux"}) {
-        PtyTerminal terminal({selfdoc, "view", tour}, 25, 80, {"TERM=" + type});
-        ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << type;
-        terminal.waitForQuiet(std::chrono::milliseconds(100));
-        EXPECT_EQ(terminal.output().find("$<"), std::string::npos) << type;
-        expectSameScreen(terminal, expected, type);
-        terminal.send("\x1B[B");
-        ASSERT_TRUE(terminal.waitForText(24, "Row=0002")) << type;
-        terminal.waitForQuiet(std::chrono::milliseconds(100));
-        expectSameScreen(terminal, scrolled, type + " after Down");
+    scrolled.run({keys::down(), keys::down()});
+    Scenario back(tourImage());
+    back.run({keys::down(), keys::down(), keys::up()});
+    const std::string folder = ::testing::TempDir() + "/old-" + std::to_string(getpid());
+    fs::create_directories(folder);
+    const std::string packed = folder + "/tour";
+    ASSERT_EQ(runProgram({selfdoc, "pack", tour, "-o", packed}).exitCode, 0);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{selfdoc, "view", tour}, {packed}}) {
+        for (const std::string type : {"vt100", "vt102", "linux", "tmux", "xterm-256color"}) {
+            const std::string what = type + " " + command.back();
+            PtyTerminal terminal(command, 25, 80, {"TERM=" + type});
+            ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << what;
+            terminal.waitForQuiet(std::chrono::milliseconds(100));
+            EXPECT_EQ(terminal.output().find("$<"), std::string::npos) << what;
+            expectSameScreen(terminal, expected, what);
+            terminal.send("\x1B[B\x1B[B");
+            ASSERT_TRUE(terminal.waitForText(24, "Row=0003")) << what;
+            terminal.waitForQuiet(std::chrono::milliseconds(100));
+            expectSameScreen(terminal, scrolled, what + " after Down");
+            terminal.send("\x1B[A");
+            ASSERT_TRUE(terminal.waitForText(24, "Row=0002")) << what;
+            terminal.waitForQuiet(std::chrono::milliseconds(100));
+            expectSameScreen(terminal, back, what + " after Up");
+        }
     }
+    fs::remove_all(folder);
 }
 
 TEST(Reach, AnUnknownTerminalTypeFallsBackAndSaysWhich) {

@@ -1,0 +1,35 @@
+// The program a packed document carries: it shows the document at its own end, and does
+// nothing else. It is linked against musl so that it weighs kilobytes, not megabytes.
+#include <unistd.h>
+
+#include <string>
+
+#include "cli/document_loader.h"
+#include "cli/view_command.h"
+#include "platform/host_files.h"
+
+namespace {
+
+constexpr int fileError = 1;
+
+int refuse(const std::string& message) {
+    const std::string line = "selfdoc: " + message + "\n";
+    selfdoc::platform::writeAll(STDERR_FILENO,
+                                {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+    return fileError;
+}
+
+}  // namespace
+
+int main() {
+    using namespace selfdoc;
+    const auto packed = cli::loadSelfDisplaying(platform::ownProgramPath);
+    if (!packed) {
+        return refuse("this program carries no document; selfdoc pack makes one");
+    }
+    if (!packed->image) {
+        return refuse(packed->error);
+    }
+    // A packed document runs its commands: running them is what its author packed it for.
+    return cli::showDocument(*packed->image, platform::terminal::TerminalOptions{});
+}
