@@ -22,4 +22,4 @@ ensure_packages() {
 }
 
 # What building and testing selfdoc needs.
-build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev)
+build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev musl-tools musl-dev)

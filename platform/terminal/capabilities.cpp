@@ -31,7 +31,7 @@ struct BuiltIn {
     const char* name;
     const char* value;
 };
-constexpr std::array<BuiltIn, 16> builtInStrings = {{
+constexpr std::array<BuiltIn, 18> builtInStrings = {{
     {"cup", "\x1B[%i%p1%d;%p2%dH"},
     {"clear", "\x1B[H\x1B[2J"},
     {"sgr0", "\x1B[m"},
@@ -44,6 +44,8 @@ constexpr std::array<BuiltIn, 16> builtInStrings = {{
     {"dl1", "\x1B[M"},
     {"il1", "\x1B[L"},
     {"cuf", "\x1B[%p1%dC"},
+    {"cub", "\x1B[%p1%dD"},
+    {"cuu1", "\x1B[A"},
     {"ech", "\x1B[%p1%dX"},
     {"setaf", "\x1B[3%p1%dm"},
     {"setab", "\x1B[4%p1%dm"},
@@ -146,7 +148,9 @@ std::optional<Capabilities> capabilitiesOf(const Source& source) {
     caps.scrollReverse = text("ri");
     caps.deleteLine = text("dl1");
     caps.insertLine = text("il1");
+    caps.cursorUp = text("cuu1");
     caps.moveRight = withOne(source, "cuf");
+    caps.moveLeft = withOne(source, "cub");
     caps.eraseCharacters = withOne(source, "ech");
     caps.foreground = withOne(source, "setaf");
     caps.background = withOne(source, "setab");

@@ -27,8 +27,10 @@ struct Capabilities {
     std::string scrollReverse;  // at its top
     std::string deleteLine;     // the rows below move up
     std::string insertLine;     // the rows from the cursor move down
+    std::string cursorUp;       // one row up, not past the scrolling region's top
     std::function<std::string(int row, int column)> moveTo;
     std::function<std::string(int columns)> moveRight;        // empty when there is none
+    std::function<std::string(int columns)> moveLeft;         // empty when there is none
     std::function<std::string(int columns)> eraseCharacters;  // from the cursor, which stays
     std::function<std::string(int colour)> foreground;
     std::function<std::string(int colour)> background;

@@ -203,10 +203,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
     decoder_ = KeyDecoder(caps_->keys);
     const auto size = windowSize();
     painter_ = std::make_unique<Painter>(*caps_, size ? size->row : screenRows);
-    const std::string reset = caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
-                              caps_->moveTo(restingPlace.row, restingPlace.column);
-    restore.resetLength = std::min(reset.size(), sizeof restore.resetBytes);
-    std::memcpy(restore.resetBytes, reset.data(), restore.resetLength);
+    rememberResetBytes();
     installHandlers();
     enterRawMode();
     painter_->invalidate(out_);
@@ -234,6 +231,19 @@ TerminalMachine::~TerminalMachine() {
     }
 }
 
+// What a signal handler sends: the whole height to scroll, attributes, keypad and cursor as
+// the shell expects them, and the cursor below the text. Written while no handler can use it
+// half-made: the length is zero until the bytes are in place.
+void TerminalMachine::rememberResetBytes() {
+    const std::string reset = painter_->regionReset() + caps_->resetAttributes + caps_->keypadOff +
+                              caps_->cursorVisible +
+                              caps_->moveTo(restingPlace.row, restingPlace.column);
+    restore.resetLength = 0;
+    std::memcpy(restore.resetBytes, reset.data(),
+                std::min(reset.size(), sizeof restore.resetBytes));
+    restore.resetLength = std::min(reset.size(), sizeof restore.resetBytes);
+}
+
 void TerminalMachine::enterRawMode() {
     termios raw = restore.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -251,6 +261,7 @@ void TerminalMachine::enterRawMode() {
 
 void TerminalMachine::leaveRawMode() {
     std::string reset;
+    painter_->leaveRegion(reset);
     painter_->resetAttributes(reset);
     reset += caps_->keypadOff + caps_->cursorVisible;
     writeAll(outputFd, reset.data(), reset.size());
@@ -353,7 +364,8 @@ void TerminalMachine::checkWindowSize() {
     const auto size = windowSize();
     const bool small = !bigEnough(size);
     if (size) {
-        painter_->setTerminalRows(size->row);
+        painter_->setTerminalRows(size->row, out_);
+        rememberResetBytes();
     }
     if (small) {
         showSizeNotice(size);

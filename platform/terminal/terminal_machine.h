@@ -76,6 +76,7 @@ class TerminalMachine final : public Machine {
         pid_t spooler = -1;  // the print spooler that reads the file, if it is a printer
     };
 
+    void rememberResetBytes();
     void enterRawMode();
     void leaveRawMode();
     // Paints what changed, with the terminal's cursor where the screen's is, or at the place
