@@ -117,6 +117,7 @@ std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
 
 // Clearing the screen also homes the cursor.
 void Painter::invalidate(std::string& out) {
+    pending_.reset();  // every cell is painted again
     if (region_) {
         out += regionReset();
         region_.reset();
@@ -299,18 +300,25 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
 
 // Rows whose first change is in the attribute already in force go first, which spares an
 // attribute change where a paint touches rows of two colours (a scrolled-in row and the
-// status row).
+// status row). A scroll still to be sent goes after the rows outside its window that are
+// painted first: the status row is then reached from the cursor's place beside it.
 void Painter::paint(const CellScreen& cells, CursorPosition cursor, std::string& out) {
     std::array<bool, screenRows> painted{};
-    if (attribute_) {
-        for (int row = 0; row < screenRows; ++row) {
+    const auto paintInForce = [&](bool outsideScrollOnly) {
+        for (int row = 0; row < screenRows && attribute_; ++row) {
             const auto first = firstChange(cells, row);
-            if (first && cells.at(row, *first).attribute == *attribute_) {
+            const bool waits = outsideScrollOnly && pending_ && row >= pending_->window.top &&
+                               row <= pending_->window.bottom;
+            if (!painted[static_cast<std::size_t>(row)] && !waits && first &&
+                cells.at(row, *first).attribute == *attribute_) {
                 paintRow(cells, row, out);
                 painted[static_cast<std::size_t>(row)] = true;
             }
         }
-    }
+    };
+    paintInForce(true);
+    sendScroll(out);
+    paintInForce(false);
     for (int row = 0; row < screenRows; ++row) {
         if (!painted[static_cast<std::size_t>(row)]) {
             paintRow(cells, row, out);
@@ -366,11 +374,8 @@ void Painter::scroll(Window window, int lines, bool up, std::string& out) {
         (!caps_.canMoveLines() && !caps_.canScrollRegions())) {
         return;  // the painter finds the changed cells itself
     }
-    if (caps_.canScrollRegions()) {
-        scrollInRegion(window, lines, up, out);
-    } else {
-        moveLines(window, lines, up, out);
-    }
+    sendScroll(out);
+    pending_ = PendingScroll{window, lines, up};
     for (int step = 0; step < height; ++step) {
         const int row = up ? window.top + step : window.bottom - step;
         const int from = up ? row + lines : row - lines;
@@ -382,7 +387,21 @@ void Painter::scroll(Window window, int lines, bool up, std::string& out) {
     }
 }
 
+void Painter::sendScroll(std::string& out) {
+    if (!pending_) {
+        return;
+    }
+    const PendingScroll scroll = *pending_;
+    pending_.reset();
+    if (caps_.canScrollRegions()) {
+        scrollInRegion(scroll.window, scroll.lines, scroll.up, out);
+    } else {
+        moveLines(scroll.window, scroll.lines, scroll.up, out);
+    }
+}
+
 void Painter::leaveRegion(std::string& out) {
+    sendScroll(out);
     if (!region_) {
         return;
     }
@@ -398,6 +417,7 @@ void Painter::leaveRegion(std::string& out) {
 // A terminal may change or keep its region when its window changes size, so the whole new
 // height is set in every case.
 void Painter::setTerminalRows(int rows, std::string& out) {
+    sendScroll(out);
     terminalRows_ = rows;
     out += regionReset();
     region_.reset();

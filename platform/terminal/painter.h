@@ -21,7 +21,8 @@ class Painter {
     // and paints every cell next time.
     void invalidate(std::string& out);
     // The screen's window has just moved by lines rows; the cells before the move are
-    // already painted. Moves the terminal's rows the same way where it can.
+    // already painted. Moves the terminal's rows the same way where it can, with the next
+    // paint.
     void scroll(Window window, int lines, bool up, std::string& out);
     void paint(const CellScreen& cells, CursorPosition cursor, std::string& out);
     // Leaves the terminal's attributes as the shell expects them.
@@ -59,6 +60,7 @@ class Painter {
     std::optional<int> firstChange(const CellScreen& cells, int row) const;
     void moveLines(Window window, int lines, bool up, std::string& out);
     void scrollInRegion(Window window, int lines, bool up, std::string& out);
+    void sendScroll(std::string& out);
     bool restIsBlank(const CellScreen& cells, int row, int column) const;
     int blankRun(const CellScreen& cells, int row, int column) const;
 
@@ -76,7 +78,14 @@ class Painter {
         int top = 0;
         int bottom = 0;
     };
-    std::optional<Rows> region_;  // the scrolling region, where it is not the whole terminal
+    std::optional<Rows> region_;
+    struct PendingScroll {
+        Window window;
+        int lines = 0;
+        bool up = false;
+    };
+    std::optional<PendingScroll> pending_;  // a scroll the terminal has not been sent yet  // the
+                                            // scrolling region, where it is not the whole terminal
     // Formatted once: a terminfo string is a small program, and a move is made for every
     // changed run of cells.
     std::array<std::string, CellScreen::cellCount> addresses_;

@@ -129,16 +129,16 @@ TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
     out.clear();
     cells.scrollUp({1, 0, 23, 79}, 1, 0x1F);
     painter.scroll({1, 0, 23, 79}, 1, true, out);
-    EXPECT_EQ(out, "<r1-23><23,0><ind>");
-    out.clear();
+    EXPECT_EQ(out, "");  // sent with the next paint
     painter.paint(cells, {0, 0}, out);
-    EXPECT_EQ(out, "<f231><b19><el><0,0>");
+    EXPECT_EQ(out, "<r1-23><23,0><ind><f231><b19><el><0,0>");
 }
 
 // The region stays set between scrolls. A Down from the status row is cursor up, a line feed
 // at the region's bottom and a CR; the status row below is reached by its address, never by
 // a line feed, which would scroll the region. Up is a reverse index at the region's top.
-// Leaving gives the whole height back and puts the cursor where it was.
+// A status change in the colour in force is painted before the scroll, from the cursor's
+// place beside it. Leaving gives the whole height back and puts the cursor where it was.
 TEST(Painter, OneLineScrollsInTheRegionThatStays) {
     Capabilities caps = ansi();
     caps.cursorUp = "<up>";
@@ -148,20 +148,29 @@ TEST(Painter, OneLineScrollsInTheRegionThatStays) {
     painter.scroll(text, 1, true, out);
     painter.paint(cells, {24, 79}, out);
     out.clear();
+    const auto writeAt = [&](int row, int column, char c, std::uint8_t attribute) {
+        cells.setCursor({row, column});
+        cells.writeCharacter(static_cast<std::uint8_t>(c), attribute, 1);
+    };
     cells.scrollUp(text, 1, 0x07);
     painter.scroll(text, 1, true, out);
-    EXPECT_EQ(out, "<up><ind>");
-    out.clear();
-    cells.setCursor({23, 0});
-    cells.writeCharacter('x', 0x07, 1);
-    cells.setCursor({24, 0});
-    cells.writeCharacter('y', 0x07, 1);
+    writeAt(23, 0, 'x', 0x07);
+    writeAt(24, 0, 'y', 0x07);
     painter.paint(cells, {24, 79}, out);
-    EXPECT_EQ(out, "\rx<el><24,0>y>78");
+    EXPECT_EQ(out, "\ry<up><ind>\rx<el><24,79>");
+    out.clear();
+    cells.scrollUp(text, 1, 0x07);
+    painter.scroll(text, 1, true, out);
+    cells.setCursor({23, 0});
+    cells.writeCharacter('x', 0x1F, 80);
+    writeAt(24, 0, 'z', 0x70);
+    painter.paint(cells, {24, 79}, out);
+    EXPECT_EQ(out, "<up><ind>\r<f231><b19>" + std::string(80, 'x') + "<24,0><f16><b248>z>78");
     out.clear();
     cells.scrollDown(text, 1, 0x07);
     painter.scroll(text, 1, false, out);
-    EXPECT_EQ(out, "<1,0><ri>");
+    painter.paint(cells, {1, 0}, out);
+    EXPECT_EQ(out, "<1,0><ri><f248><b16><el>");
     out.clear();
     painter.leaveRegion(out);
     EXPECT_EQ(out, "<r0-24><1,0>");
@@ -225,9 +234,10 @@ TEST(Painter, WithoutARegionAWindowScrollDeletesAndInsertsLines) {
     PaintedOnce t(caps);
     auto& [caps_, painter, cells, out] = t;
     painter.scroll({1, 0, 23, 79}, 1, true, out);
-    EXPECT_EQ(out, "\n<dl><23,0><il>");  // from the cursor at 0,0
-    out.clear();
     painter.scroll({1, 0, 23, 79}, 1, false, out);
+    EXPECT_EQ(out, "\n<dl><23,0><il>");  // from the cursor at 0,0; the second waits
+    out.clear();
+    painter.leaveRegion(out);
     EXPECT_EQ(out, "<dl><1,0><il>");  // the cursor was left on row 23
 }
 
