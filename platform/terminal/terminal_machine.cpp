@@ -441,17 +441,21 @@ std::uint32_t TerminalMachine::tickCount() {
     return static_cast<std::uint32_t>(std::floor(elapsed.count() * ticksPerSecond));
 }
 
-std::chrono::steady_clock::time_point TerminalMachine::nextTickAt() const {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_;
-    const double nextTick = std::floor(elapsed.count() * ticksPerSecond) + 1;
-    const std::chrono::duration<double> at(nextTick / ticksPerSecond);
+std::chrono::steady_clock::time_point TerminalMachine::tickAt(std::uint32_t tick) {
+    const std::uint32_t now = tickCount();
+    const std::uint32_t ahead = tick - now;  // the count wraps as the BIOS count does
+    if (ahead == 0 || ahead > 0x80000000u) {
+        return started_;
+    }
+    const std::chrono::duration<double> at((static_cast<double>(now) + ahead) / ticksPerSecond);
     return started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(at);
 }
 
-// Blocks until new input arrives or the next tick is due, also when a key already waits:
-// a loop that waits for the clock does not look at the keys, and must not spin on them. An
-// escape sequence left incomplete for the escape delay is taken as it stands.
-void TerminalMachine::idle() {
+// Blocks until new input arrives or the tick the loop waits for is due, also when a key
+// already waits: a loop that waits for the clock does not look at the keys, and must not
+// spin on them. A loop that waits for a key alone sleeps until one comes. An escape sequence
+// left incomplete for the escape delay is taken as it stands.
+void TerminalMachine::idle(WakeCondition until) {
     flushScreen();
     if (decoder_.waitingForMore()) {
         if (!awaitInput(escapeDelayMs)) {
@@ -459,9 +463,14 @@ void TerminalMachine::idle() {
         }
         return;
     }
-    const auto wait = nextTickAt() - std::chrono::steady_clock::now();
+    if (!until.tick) {
+        awaitInput(-1);
+        return;
+    }
+    constexpr long long longestWaitMs = 24LL * 60 * 60 * 1000;
+    const auto wait = tickAt(*until.tick) - std::chrono::steady_clock::now();
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    awaitInput(static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+    awaitInput(static_cast<int>(std::clamp<long long>(ms, 0, longestWaitMs)));
 }
 
 void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

@@ -61,7 +61,7 @@ class TerminalMachine final : public Machine {
     Key waitKey() override;
     std::optional<Key> peekKey() override;
     std::uint32_t tickCount() override;
-    void idle() override;
+    void idle(WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
     std::optional<FileHandle> createFile(std::string_view path) override;
     std::optional<FileHandle> openFile(std::string_view path) override;
@@ -92,7 +92,8 @@ class TerminalMachine final : public Machine {
     void checkWindowSize();
     std::optional<FileHandle> openPrinter(std::string_view path);
     FileHandle remember(OpenFile file);
-    std::chrono::steady_clock::time_point nextTickAt() const;
+    // When the tick count reaches the value; the past for one it has reached.
+    std::chrono::steady_clock::time_point tickAt(std::uint32_t tick);
 
     TerminalOptions options_;
     int keyboardFd_;
