@@ -10,9 +10,10 @@
 namespace selfdoc::cli {
 namespace {
 
-// Far above what fits a document, so a text that is too large is still read and refused
-// with its size, but a stray disk image is not read whole.
-constexpr std::uintmax_t largestFile = 64ull * 1024 * 1024;
+// The largest file a document can come from: a text of a full segment with every character
+// in four UTF-8 bytes; a packed file of the legacy layout is smaller still. A larger input
+// is refused before it is read, or as soon as it gives one byte more.
+constexpr std::uintmax_t largestDocumentFile = 4ull * image::textAndTableLimit;
 
 std::uint64_t little(const std::uint8_t* bytes, int count) {
     std::uint64_t value = 0;
@@ -46,7 +47,7 @@ bool looksPacked(const std::vector<std::uint8_t>& bytes) {
 
 std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path,
                                                        std::string& error) {
-    return platform::readWholeFile(path, largestFile, error);
+    return platform::readWholeFile(path, largestDocumentFile, error);
 }
 
 std::vector<std::uint8_t> titleFromPath(const std::string& path) {
@@ -62,7 +63,8 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     return title;
 }
 
-std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path) {
+std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
+                                                 const std::string& shownName) {
     const auto size = platform::regularFileSize(path);
     if (!size || *size < image::trailerSize) {
         return std::nullopt;
@@ -77,11 +79,11 @@ std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path) {
             return std::nullopt;
         }
         // A program with bytes behind it whose trailer is gone: a document cut short.
-        loaded.error = path + ": not a usable packed document: its document is cut short";
+        loaded.error = shownName + ": not a usable packed document: its document is cut short";
         return loaded;
     }
     std::vector<std::uint8_t> payload;
-    if (trailer->payloadLength <= largestFile && trailer->payloadOffset < *size) {
+    if (trailer->payloadLength <= largestDocumentFile && trailer->payloadOffset < *size) {
         const auto length = std::min(trailer->payloadLength, *size - trailer->payloadOffset);
         payload =
             platform::readFileRange(path, trailer->payloadOffset, static_cast<std::size_t>(length))
@@ -89,17 +91,25 @@ std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path) {
     }
     image::ImageResult read = image::readPayload(*trailer, *size, payload);
     if (!read.image) {
-        loaded.error = path + ": not a usable packed document: " + read.refusal;
+        loaded.error = shownName + ": not a usable packed document: " + read.refusal;
     }
     loaded.image = std::move(read.image);
     return loaded;
 }
 
 LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options) {
-    if (auto packed = loadSelfDisplaying(path)) {
+    if (auto packed = loadSelfDisplaying(path, path)) {
         return std::move(*packed);
     }
     LoadedDocument loaded;
+    if (platform::regularFileSize(path) && elfExtent(path)) {
+        // A program that ends where its own contents end: the selfdoc program alone, or a
+        // packed document cut back into its program. Only a regular file is looked at
+        // twice: the bytes of a FIFO would be gone.
+        loaded.form = DocumentForm::SelfDisplaying;
+        loaded.error = path + ": not a usable packed document: it is damaged or cut short";
+        return loaded;
+    }
     const auto bytes = readInputFile(path, loaded.error);
     if (!bytes) {
         return loaded;

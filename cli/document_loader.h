@@ -20,8 +20,9 @@ struct LoadedDocument {
 };
 
 // The whole file, or an error that names it; files larger than any document can come from
-// are refused before they are read.
+// are refused without being read further.
 std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path, std::string& error);
+
 
 // The file's name without its folder and its last extension, in code page 437 as the header
 // shows it: characters that code page 437 lacks become "?".
@@ -30,7 +31,9 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path);
 LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options);
 
 // The document at the end of a self-displaying executable; none when the file carries no
-// trailer. Reads only the trailer and the payload it names.
-std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path);
+// trailer. Reads only the trailer and the payload it names. Errors name the file as
+// shownName: the name it was started by, where path is the system's own name for it.
+std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
+                                                 const std::string& shownName);
 
 }  // namespace selfdoc::cli

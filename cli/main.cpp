@@ -55,7 +55,8 @@ platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
     platform::terminal::TerminalOptions terminal;
     terminal.commandsAllowed = allowCommands;
     terminal.howToAllowCommands =
-        "To let the document run its commands, start it with: selfdoc view --allow-commands";
+        "To let the document run its commands, start it with:\r\n"
+        "  selfdoc view --allow-commands FILE";
     return terminal;
 }
 
@@ -154,7 +155,10 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto packed = cli::loadSelfDisplaying(platform::ownProgramPath)) {
+    // A damaged document is named by the name the reader started it with.
+    const std::string startedAs =
+        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::ownProgramPath;
+    if (auto packed = cli::loadSelfDisplaying(platform::ownProgramPath, startedAs)) {
         if (!packed->image) {
             return failWith(packed->error);
         }

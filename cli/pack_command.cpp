@@ -86,7 +86,8 @@ std::optional<LoadedDocument> packedDocument(const std::string& input) {
 // An earlier packed document may be replaced; any other file only when asked to.
 std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
-    if (force || !std::filesystem::is_regular_file(output, code) || loadSelfDisplaying(output)) {
+    if (force || !std::filesystem::is_regular_file(output, code) ||
+        loadSelfDisplaying(output, output)) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";

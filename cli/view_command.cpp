@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "markup/plain_text.h"
-#include "platform/host_files.h"
+#include "platform/host/replace_file.h"
 #include "platform/terminal/keyboard_device.h"
 #include "viewer/viewer.h"
 
@@ -15,8 +15,8 @@ constexpr int fileError = 1;
 // Straight to the descriptor: the runtime of a packed document shares this code and carries
 // no iostreams.
 bool writeText(int fd, const std::string& text) {
-    return platform::writeAll(fd,
-                              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return platform::host::writeAll(fd, {reinterpret_cast<const std::uint8_t*>(text.data()),
+                                         text.size()}) == text.size();
 }
 
 void tellUser(const std::string& message) {

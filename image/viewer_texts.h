@@ -20,6 +20,9 @@ inline constexpr std::string_view findPrompt =
     "\rEnter string:                                                                  ";
 inline constexpr std::string_view goToLinePrompt =
     "\rEnter line number:                                                             ";
+// Shown on the prompt row when T could not write the whole document.
+inline constexpr std::string_view writeFailedMessage =
+    "\rThe document could not be written there. Press any key to go on.               ";
 
 // The status row at start: key help with the arrow glyphs 18h, 19h, 1Ah and 1Bh, the Row
 // field in columns 67 to 70 and the Col field in 76 to 78.
@@ -37,6 +40,7 @@ static_assert(continueMessage.size() == 35);
 static_assert(writePrompt.size() == 118);
 static_assert(findPrompt.size() == 80);
 static_assert(goToLinePrompt.size() == 80);
+static_assert(writeFailedMessage.size() == 80);
 static_assert(initialStatusLine.size() == 80);
 
 }  // namespace selfdoc::image::texts

@@ -1,3 +1,4 @@
+// Reading outside files within a bound, and writing whole files through a replacement.
 #include "platform/host_files.h"
 
 #include <fcntl.h>
@@ -6,57 +7,70 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "platform/host/replace_file.h"
 
 namespace selfdoc::platform {
 namespace {
 
-std::string failure(const std::string& path, const char* what) {
-    return path + ": " + what + ": " + std::strerror(errno);
+constexpr std::size_t readChunk = 64 * 1024;
+
+// Closes the descriptor whichever way the reading ends.
+struct OpenForReading {
+    int fd;
+    ~OpenForReading() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+std::string tooLarge(const std::string& path, const std::string& size) {
+    return path + ": the file is too large (" + size + " bytes)";
 }
 
 }  // namespace
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
+// The size a file reports is only a first check: devices and FIFOs report none, and a file
+// may grow while it is read, so the reading itself stops one byte past the limit.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
                                                        std::uintmax_t limit, std::string& error) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        error = path + ": is a folder, not a file";
-        return std::nullopt;
-    }
-    const auto size = std::filesystem::file_size(path, code);
-    if (!code && size > limit) {
-        error = path + ": the file is too large (" + std::to_string(size) + " bytes)";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const OpenForReading file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) {
-        error = path + ": cannot be read";
+    if (S_ISDIR(status.st_mode)) {
+        error = path + ": is a folder, not a file";
         return std::nullopt;
     }
-    return bytes;
+    if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
+        error = tooLarge(path, std::to_string(status.st_size));
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() <= limit) {
+        const std::size_t room = std::min<std::uintmax_t>(readChunk, limit + 1 - bytes.size());
+        const std::size_t had = bytes.size();
+        bytes.resize(had + room);
+        const ssize_t count = ::read(file.fd, bytes.data() + had, room);
+        if (count < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (count < 0) {
+            error = path + ": cannot be read: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        bytes.resize(had + static_cast<std::size_t>(count));
+        if (count == 0) {
+            return bytes;
+        }
+    }
+    error = tooLarge(path, "more than " + std::to_string(limit));
+    return std::nullopt;
 }
 
 // Plain POSIX reads: the runtime of a packed document reads itself with these, and carries
@@ -99,36 +113,13 @@ std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
 
 std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                 unsigned mode) {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        return path + ": exists and is not a regular file";
-    }
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        return failure(path, "cannot be written");
-    }
-    const bool written =
-        writeAll(fd, bytes) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
-    const std::string error = written ? "" : failure(path, "cannot be written");
-    if (::close(fd) != 0 && error.empty()) {
-        ::unlink(name.data());
-        return failure(path, "cannot be written");
-    }
-    if (!error.empty()) {
-        ::unlink(name.data());
+    std::string error;
+    auto replacement = host::FileReplacement::start(path, mode, error);
+    if (!replacement) {
         return error;
     }
-    if (::rename(name.data(), path.c_str()) != 0) {
-        const std::string renameError = failure(path, "cannot be put in place");
-        ::unlink(name.data());
-        return renameError;
-    }
-    return {};
+    replacement->write(bytes);
+    return replacement->finish();
 }
 
 }  // namespace selfdoc::platform

@@ -13,8 +13,9 @@ namespace selfdoc::platform {
 // The path under which the running program can read its own file.
 inline constexpr const char* ownProgramPath = "/proc/self/exe";
 
-// The whole file, or an error that names it; a file larger than the limit is refused before
-// it is read, and so is a folder.
+// The whole file, or an error that names it. A file that reports a size over the limit is
+// refused before it is read, and so is a folder; one that reports none (a device, a FIFO)
+// is read until it ends or gives more than the limit, and then refused at once.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
                                                        std::uintmax_t limit, std::string& error);
 
@@ -25,9 +26,6 @@ std::optional<std::uint64_t> regularFileSize(const std::string& path);
 // be read.
 std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
                                                        std::uint64_t offset, std::size_t length);
-
-// Writes all the bytes, through short and interrupted writes; false when a write fails.
-bool writeAll(int fd, std::span<const std::uint8_t> bytes);
 
 // Written to a temporary file beside the target, then renamed into place. Empty on success,
 // else what went wrong, naming the file. An existing target that is not a regular file is

@@ -92,7 +92,8 @@ class Machine {
     virtual std::optional<FileHandle> openFile(std::string_view path) = 0;
     // Returns the number of bytes written.
     virtual std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
-    virtual void closeFile(FileHandle handle) = 0;
+    // False when the file could not be completed (what was written may not be kept).
+    virtual bool closeFile(FileHandle handle) = 0;
     // Runs a command line through the system's command interpreter and returns when it has
     // ended; false when it could not be started.
     virtual bool runCommand(std::string_view commandText) = 0;

@@ -2,7 +2,10 @@
 // provides, and leaner stand-ins for the parts of libstdc++ that would bring in iostreams,
 // locales and the demangler. The runtime is one thread and catches only its own exception.
 #include <bits/functexcept.h>
+#include <sys/random.h>
+#include <time.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 extern "C" {
@@ -16,6 +19,18 @@ struct dl_find_object;
 // which musl has.
 int _dl_find_object(void*, dl_find_object*) {
     return -1;
+}
+
+// glibc's source of random numbers, behind std::random_device (the names of temporary
+// files); musl has the kernel's getrandom. Where that fails, the clock still varies.
+std::uint32_t arc4random() {
+    std::uint32_t value = 0;
+    if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        value = static_cast<std::uint32_t>(now.tv_nsec) ^ static_cast<std::uint32_t>(now.tv_sec);
+    }
+    return value;
 }
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/document_loader.h"
 #include "cli/view_command.h"
+#include "platform/host/replace_file.h"
 #include "platform/host_files.h"
 
 namespace {
@@ -14,16 +15,19 @@ constexpr int fileError = 1;
 
 int refuse(const std::string& message) {
     const std::string line = "selfdoc: " + message + "\n";
-    selfdoc::platform::writeAll(STDERR_FILENO,
-                                {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
+    selfdoc::platform::host::writeAll(
+        STDERR_FILENO, {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()});
     return fileError;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace selfdoc;
-    const auto packed = cli::loadSelfDisplaying(platform::ownProgramPath);
+    // A damaged document is named by the name the reader started it with.
+    const std::string startedAs =
+        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::ownProgramPath;
+    const auto packed = cli::loadSelfDisplaying(platform::ownProgramPath, startedAs);
     if (!packed) {
         return refuse("this program carries no document; selfdoc pack makes one");
     }

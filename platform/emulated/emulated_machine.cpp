@@ -172,14 +172,20 @@ std::optional<FileHandle> EmulatedMachine::openFile(std::string_view path) {
     return nextHandle_++;
 }
 
-// Each handle writes on from where its last write ended, over what the file held.
+// Each handle writes on from where its last write ended, over what the file held, as far
+// as the file's room allows.
 std::size_t EmulatedMachine::writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) {
     count();
     const auto open = openFiles_.find(handle);
     if (open == openFiles_.end()) {
         return 0;
     }
-    auto& stored = files_[open->second.path].bytes;
+    auto& file = files_[open->second.path];
+    if (file.room) {
+        const std::size_t left = *file.room - std::min(*file.room, open->second.position);
+        bytes = bytes.first(std::min(bytes.size(), left));
+    }
+    auto& stored = file.bytes;
     const std::size_t end = open->second.position + bytes.size();
     if (stored.size() < end) {
         stored.resize(end);
@@ -190,9 +196,15 @@ std::size_t EmulatedMachine::writeFile(FileHandle handle, std::span<const std::u
     return bytes.size();
 }
 
-void EmulatedMachine::closeFile(FileHandle handle) {
+bool EmulatedMachine::closeFile(FileHandle handle) {
     count();
-    openFiles_.erase(handle);
+    const auto open = openFiles_.find(handle);
+    if (open == openFiles_.end()) {
+        return false;
+    }
+    const bool completed = !files_[open->second.path].closeFails;
+    openFiles_.erase(open);
+    return completed;
 }
 
 bool EmulatedMachine::runCommand(std::string_view commandText) {

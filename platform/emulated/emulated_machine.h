@@ -29,6 +29,10 @@ struct EmulatedFile {
     std::vector<std::uint8_t> bytes;
     bool canCreate = true;  // false: create fails, as for a read-only file
     bool canOpen = true;
+    // Failures a test injects: the bytes that fit before the disk is full (none: no limit),
+    // and a close that reports the file not completed.
+    std::optional<std::size_t> room;
+    bool closeFails = false;
 };
 
 // The screen work the viewer asked for since the journal was last cleared.
@@ -95,7 +99,7 @@ class EmulatedMachine final : public Machine {
     std::optional<FileHandle> createFile(std::string_view path) override;
     std::optional<FileHandle> openFile(std::string_view path) override;
     std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override;
-    void closeFile(FileHandle handle) override;
+    bool closeFile(FileHandle handle) override;
     bool runCommand(std::string_view commandText) override;
     void endProgram(int exitCode) override;
 

@@ -1,3 +1,4 @@
+// The terminal's terminfo description read once into what the painter and the key decoder use.
 #include "platform/terminal/capabilities.h"
 
 #include <array>
@@ -100,27 +101,30 @@ std::function<std::string(int, int)> withTwo(const Source& source, const char* n
     };
 }
 
+// The terminal's own strings for the keys the viewer knows. Their Shift, Ctrl and Alt forms
+// are read by the decoder: terminals number the shifted function keys differently (kf13 is
+// Shift+F1 on xterm, Shift+F3 on the Linux console), so kf13 and up are not taken here.
 KeySequences keyStrings(const Source& source) {
     namespace scan = platform::scan;
     const struct {
         const char* name;
-        std::uint8_t scanCode;
+        Key key;
     } named[] = {
-        {"kcuu1", scan::up},   {"kcud1", scan::down},   {"kcuf1", scan::right},
-        {"kcub1", scan::left}, {"khome", scan::home},   {"kend", scan::end},
-        {"kpp", scan::pageUp}, {"knp", scan::pageDown}, {"kich1", scan::insert},
-        {"kdch1", scan::del},  {"kcbt", scan::tab},
+        {"kcuu1", {0x00, scan::up}},     {"kcud1", {0x00, scan::down}},
+        {"kcuf1", {0x00, scan::right}},  {"kcub1", {0x00, scan::left}},
+        {"khome", {0x00, scan::home}},   {"kend", {0x00, scan::end}},
+        {"kpp", {0x00, scan::pageUp}},   {"knp", {0x00, scan::pageDown}},
+        {"kich1", {0x00, scan::insert}}, {"kdch1", {0x00, scan::del}},
+        {"kcbt", {0x00, scan::tab}},     {"kent", {0x0D, scan::enter}},
+        {"kf11", {0x00, 0x85}},          {"kf12", {0x00, 0x86}},
     };
     KeySequences keys;
     for (const auto& key : named) {
-        keys.push_back({source.text(key.name), Key{0x00, key.scanCode}});
+        keys.push_back({source.text(key.name), key.key});
     }
-    // kf1 to kf10, and kf13 to kf22 for the same keys with Shift.
     for (int f = 0; f < 10; ++f) {
         keys.push_back({source.text(("kf" + std::to_string(f + 1)).c_str()),
                         Key{0x00, static_cast<std::uint8_t>(scan::f1 + f)}});
-        keys.push_back({source.text(("kf" + std::to_string(f + 13)).c_str()),
-                        Key{0x00, static_cast<std::uint8_t>(0x54 + f)}});
     }
     return keys;
 }

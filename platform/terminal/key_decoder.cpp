@@ -1,3 +1,5 @@
+// The key decoder: its table of the common escape sequences, the reading of Shift, Ctrl and
+// Alt in them, and the byte-by-byte state of a sequence in progress.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
@@ -11,18 +13,142 @@ namespace {
 
 constexpr std::uint8_t esc = 0x1B;
 constexpr std::size_t longestSequence = 16;
+constexpr std::uint8_t keypadFive = 0x4C;
+constexpr std::uint8_t f11 = 0x85;
 
 Key extended(std::uint8_t scanCode) {
     return {0x00, scanCode};
 }
 
-// xterm's modifier parameter: 2 Shift, 3 Alt, 5 Ctrl; with the PC's scan code bases for
-// F1 to F10 under each.
-struct Modifier {
-    const char* parameter;
-    std::uint8_t functionBase;
+// The PC keypad's keys with Num Lock on: the character, and the scan code of the key, which
+// the viewer goes by (keypad 8 is Up there, and keypad 7 Home in a prompt).
+KeySequences applicationKeypad() {
+    return {
+        {"\x1BOp", {'0', scan::insert}},
+        {"\x1BOq", {'1', scan::end}},
+        {"\x1BOr", {'2', scan::down}},
+        {"\x1BOs", {'3', scan::pageDown}},
+        {"\x1BOt", {'4', scan::left}},
+        {"\x1BOu", {'5', keypadFive}},
+        {"\x1BOv", {'6', scan::right}},
+        {"\x1BOw", {'7', scan::home}},
+        {"\x1BOx", {'8', scan::up}},
+        {"\x1BOy", {'9', scan::pageUp}},
+        {"\x1BOn", {'.', scan::del}},
+        {"\x1BOj", {'*', 0x37}},
+        {"\x1BOk", {'+', 0x4E}},
+        {"\x1BOm", {'-', 0x4A}},
+        {"\x1BOo", {'/', 0x35}},
+        {"\x1BOM", {0x0D, scan::enter}},
+        {"\x1BOX", {'=', 0x0D}},
+        {"\x1BOI", {0x09, scan::tab}},
+        {"\x1BO ", {' ', scan::space}},
+        // The Linux console sends the PC keypad's plus as the VT keypad's comma.
+        {"\x1BOl", {'+', 0x4E}},
+    };
+}
+
+// F1 to F4 as SS3 P to S and CSI 11~ to 14~; F5 to F10 as CSI 15~, 17~ to 21~, F1 to F5 on the
+// Linux console as CSI [A to [E; F11 and F12 as CSI 23~ and 24~, and CSI 25~ to 34~ (the
+// VT220's F13 to F20) as rxvt and the Linux console send them for Shift with F3 to F10.
+void addFunctionKeys(KeySequences& table) {
+    const char* const numbers[] = {"11", "12", "13", "14", "15", "17", "18", "19", "20", "21"};
+    for (int key = 0; key < 10; ++key) {
+        const Key f = extended(static_cast<std::uint8_t>(scan::f1 + key));
+        table.push_back({std::string("\x1B[") + numbers[key] + "~", f});
+        if (key < 4) {
+            table.push_back({std::string("\x1BO") + static_cast<char>('P' + key), f});
+        }
+        if (key < 5) {
+            table.push_back({std::string("\x1B[[") + static_cast<char>('A' + key), f});
+        }
+    }
+    table.push_back({"\x1B[23~", extended(f11)});
+    table.push_back({"\x1B[24~", extended(f11 + 1)});
+    const char* const shifted[] = {"25", "26", "28", "29", "31", "32", "33", "34"};
+    for (int key = 0; key < 8; ++key) {
+        table.push_back({std::string("\x1B[") + shifted[key] + "~",
+                         extended(static_cast<std::uint8_t>(0x56 + key))});
+    }
+}
+
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
 };
-constexpr Modifier modifiers[] = {{"2", 0x54}, {"5", 0x5E}, {"3", 0x68}};
+
+// xterm's modifier parameter: 1, plus 1 for Shift, 2 for Alt, 4 for Ctrl and 8 for Meta.
+std::optional<Modifiers> fromParameter(int parameter) {
+    if (parameter < 1 || parameter > 16) {
+        return std::nullopt;
+    }
+    const int bits = parameter - 1;
+    return Modifiers{(bits & 1) != 0, (bits & 4) != 0, (bits & 10) != 0};
+}
+
+std::uint8_t modifiedBase(std::uint8_t plain, std::uint8_t shift, std::uint8_t ctrl,
+                          std::uint8_t alt, Modifiers held) {
+    return held.alt ? alt : held.ctrl ? ctrl : held.shift ? shift : plain;
+}
+
+// The PC gives F1 to F12 under Shift, Ctrl and Alt scan codes of their own (Alt before Ctrl
+// before Shift); every other key is the same key under them.
+Key withModifiers(Key key, Modifiers held) {
+    if (key.character != 0) {
+        return key;
+    }
+    const std::uint8_t code = key.scanCode;
+    if (code >= scan::f1 && code <= scan::f10) {
+        const std::uint8_t base = modifiedBase(scan::f1, 0x54, 0x5E, 0x68, held);
+        return extended(static_cast<std::uint8_t>(base + code - scan::f1));
+    }
+    if (code == f11 || code == f11 + 1) {
+        const std::uint8_t base = modifiedBase(f11, 0x87, 0x89, 0x8B, held);
+        return extended(static_cast<std::uint8_t>(base + code - f11));
+    }
+    return key;
+}
+
+// A finished CSI or SS3 sequence: ESC, '[' or 'O', numbers split by ';', one final byte.
+struct ControlSequence {
+    char introducer;
+    std::vector<int> numbers;
+    char final;
+};
+
+std::optional<ControlSequence> parse(std::string_view bytes) {
+    if (bytes.size() < 3) {
+        return std::nullopt;
+    }
+    ControlSequence parsed{bytes[1], {0}, bytes.back()};
+    for (const char c : bytes.substr(2, bytes.size() - 3)) {
+        if (c == ';' && parsed.numbers.size() < 2) {
+            parsed.numbers.push_back(0);
+        } else if (c >= '0' && c <= '9' && parsed.numbers.back() < 1000) {
+            parsed.numbers.back() = parsed.numbers.back() * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (bytes.size() == 3) {
+        parsed.numbers.clear();
+    }
+    return parsed;
+}
+
+bool isTildeForm(char final) {
+    return final == '~' || final == '^' || final == '$' || final == '@';
+}
+
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A sequence ends at its final byte; rxvt also ends CSI n with "$" for Shift.
+bool endsSequence(char introducer, std::uint8_t byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (introducer == '[' && byte == '$');
+}
 
 }  // namespace
 
@@ -38,28 +164,12 @@ KeySequences standardKeySequences() {
         {"\x1B[4~", extended(scan::end)},    {"\x1B[8~", extended(scan::end)},
         {"\x1B[5~", extended(scan::pageUp)}, {"\x1B[6~", extended(scan::pageDown)},
         {"\x1B[2~", extended(scan::insert)}, {"\x1B[3~", extended(scan::del)},
-        {"\x1B[Z", extended(scan::tab)},     {"\x1B[[A", extended(scan::f1)},
-        {"\x1B[[B", extended(0x3C)},         {"\x1B[[C", extended(0x3D)},
-        {"\x1B[[D", extended(0x3E)},         {"\x1B[[E", extended(0x3F)},
+        {"\x1B[E", extended(keypadFive)},    {"\x1BOE", extended(keypadFive)},
+        {"\x1B[G", extended(keypadFive)},    {"\x1B[Z", extended(scan::tab)},
     };
-    // F1 to F4 as SS3 P to S and CSI 11~ to 14~; F5 to F10 as CSI 15~, 17~ to 21~.
-    const char* const numbers[] = {"11", "12", "13", "14", "15", "17", "18", "19", "20", "21"};
-    for (int key = 0; key < 10; ++key) {
-        const auto f = static_cast<std::uint8_t>(scan::f1 + key);
-        table.push_back({std::string("\x1B[") + numbers[key] + "~", extended(f)});
-        if (key < 4) {
-            const char final = static_cast<char>('P' + key);
-            table.push_back({std::string("\x1BO") + final, extended(f)});
-            for (const Modifier& m : modifiers) {
-                table.push_back({std::string("\x1B[1;") + m.parameter + final,
-                                 extended(static_cast<std::uint8_t>(m.functionBase + key))});
-            }
-        }
-        for (const Modifier& m : modifiers) {
-            table.push_back({std::string("\x1B[") + numbers[key] + ";" + m.parameter + "~",
-                             extended(static_cast<std::uint8_t>(m.functionBase + key))});
-        }
-    }
+    const KeySequences keypad = applicationKeypad();
+    table.insert(table.end(), keypad.begin(), keypad.end());
+    addFunctionKeys(table);
     return table;
 }
 
@@ -97,11 +207,55 @@ KeyDecoder::KeyDecoder(KeySequences sequences) : sequences_(std::move(sequences)
     });
 }
 
-bool KeyDecoder::isPrefix(const std::string& bytes) const {
+std::optional<Key> KeyDecoder::known(std::string_view bytes) const {
+    const auto found = std::find_if(sequences_.begin(), sequences_.end(),
+                                    [&](const auto& entry) { return entry.first == bytes; });
+    if (found == sequences_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+bool KeyDecoder::isPrefix(std::string_view bytes) const {
     return std::any_of(sequences_.begin(), sequences_.end(), [&](const auto& entry) {
-        return entry.first.size() > bytes.size() &&
-               entry.first.compare(0, bytes.size(), bytes) == 0;
+        return entry.first.size() > bytes.size() && entry.first.starts_with(bytes);
     });
+}
+
+// A sequence the tables do not hold as it stands: the same key with Shift, Ctrl or Alt, in
+// xterm's form (CSI 1;5A, CSI 5;2~, SS3 2P) or rxvt's (CSI a, SS3 a, CSI 5^, CSI 5$, CSI 5@).
+std::optional<Key> KeyDecoder::modified(std::string_view sequence, bool alt) const {
+    const auto parsed = parse(sequence);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    Modifiers held{false, false, alt};
+    const std::vector<int>& numbers = parsed->numbers;
+    if (numbers.size() == 2 || (numbers.size() == 1 && parsed->introducer == 'O')) {
+        const auto parameter = fromParameter(numbers.back());
+        if (!parameter) {
+            return std::nullopt;
+        }
+        held = {parameter->shift, parameter->ctrl, parameter->alt || alt};
+    }
+    std::optional<Key> key;
+    if (parsed->introducer == '[' && isTildeForm(parsed->final) && !numbers.empty()) {
+        held.ctrl = held.ctrl || parsed->final == '^' || parsed->final == '@';
+        held.shift = held.shift || parsed->final == '$' || parsed->final == '@';
+        key = known("\x1B[" + std::to_string(numbers.front()) + "~");
+    } else if (isLetter(parsed->final) && (numbers.size() < 2 || numbers.front() == 1)) {
+        char final = parsed->final;
+        if (final >= 'a' && final <= 'd') {
+            held.shift = held.shift || parsed->introducer == '[';
+            held.ctrl = held.ctrl || parsed->introducer == 'O';
+            final = static_cast<char>(final - 'a' + 'A');
+        }
+        // xterm writes F1 to F4 with a modifier as CSI 1;2P and so on, not as SS3.
+        const bool functionKey = final >= 'P' && final <= 'S';
+        const char introducer = functionKey ? 'O' : parsed->introducer;
+        key = known(std::string("\x1B") + introducer + final);
+    }
+    return key ? std::optional(withModifiers(*key, held)) : std::nullopt;
 }
 
 void KeyDecoder::feed(std::uint8_t byte) {
@@ -116,35 +270,82 @@ void KeyDecoder::feed(std::uint8_t byte) {
     }
 }
 
-// Known sequences give their keys; ESC and one more byte that starts none is Alt with that
-// key; anything else that looks like a control sequence is dropped whole.
-void KeyDecoder::feedEscaped(std::uint8_t byte) {
-    pending_.push_back(static_cast<char>(byte));
-    const auto known = std::find_if(sequences_.begin(), sequences_.end(),
-                                    [&](const auto& entry) { return entry.first == pending_; });
-    if (known != sequences_.end()) {
-        keys_.push_back(known->second);
+// The byte after an ESC: a second ESC may be Alt before a sequence; a byte that starts no
+// sequence is Alt with that key.
+void KeyDecoder::restartAfterEsc(std::uint8_t byte) {
+    if (byte == esc) {
+        if (altPending_) {
+            keys_.push_back({esc, scan::escape});
+        }
+        altPending_ = true;
+        return;
+    }
+    const bool alt = altPending_;
+    if (byte >= 0x80) {
         pending_.clear();
+        altPending_ = false;
+        if (alt) {
+            keys_.push_back({esc, scan::escape});
+        }
+        feed(byte);  // a character typed with Alt is the character
+        return;
+    }
+    pending_.push_back(static_cast<char>(byte));
+    if (known(pending_)) {
+        finishSequence(pending_, alt);
         return;
     }
     if (isPrefix(pending_)) {
         return;
     }
-    if (pending_.size() == 2) {
-        pending_.clear();
-        if (byte == esc) {
-            keys_.push_back({esc, scan::escape});
-            pending_.push_back(static_cast<char>(esc));
-        } else if (const auto key = keyForByte(byte)) {
-            keys_.push_back({0x00, key->scanCode});
-        }
+    pending_.clear();
+    altPending_ = false;
+    if (alt) {
+        keys_.push_back({esc, scan::escape});
+    }
+    if (const auto key = keyForByte(byte)) {
+        keys_.push_back({0x00, key->scanCode});
+    }
+}
+
+// Known sequences give their keys, and their Shift, Ctrl and Alt forms the same keys;
+// anything else that looks like a control sequence is dropped whole. A control byte in the
+// middle ends the sequence and is read afresh.
+void KeyDecoder::feedEscaped(std::uint8_t byte) {
+    if (pending_.size() == 1) {
+        restartAfterEsc(byte);
         return;
     }
-    const bool controlSequence = pending_[1] == '[' || pending_[1] == 'O';
-    const bool finished = byte >= 0x40 && byte <= 0x7E;
-    if (!controlSequence || finished || pending_.size() >= longestSequence) {
+    if (byte < 0x20 || byte >= 0x7F) {
         pending_.clear();
+        altPending_ = false;
+        feed(byte);
+        return;
     }
+    pending_.push_back(static_cast<char>(byte));
+    if (known(pending_)) {
+        finishSequence(pending_, altPending_);
+        return;
+    }
+    if (isPrefix(pending_)) {
+        return;
+    }
+    const char introducer = pending_[1];
+    const bool controlSequence = introducer == '[' || introducer == 'O';
+    if (controlSequence && !endsSequence(introducer, byte) && pending_.size() < longestSequence) {
+        return;
+    }
+    finishSequence(controlSequence ? pending_ : std::string_view(), altPending_);
+}
+
+void KeyDecoder::finishSequence(std::string_view sequence, bool alt) {
+    if (const auto key = known(sequence)) {
+        keys_.push_back(withModifiers(*key, {false, false, alt}));
+    } else if (const auto modifiedKey = modified(sequence, alt)) {
+        keys_.push_back(*modifiedKey);
+    }
+    pending_.clear();
+    altPending_ = false;
 }
 
 void KeyDecoder::feedUtf8(std::uint8_t byte) {
@@ -159,7 +360,8 @@ void KeyDecoder::feedUtf8(std::uint8_t byte) {
         return;
     }
     utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
-    if (--utf8Left_ == 0) {
+    // An overlong form (C0 80 for NUL) is no character; ASCII comes as single bytes.
+    if (--utf8Left_ == 0 && utf8Value_ >= 0x80) {
         if (const auto code = cp437::byteFor(utf8Value_)) {
             keys_.push_back({*code, 0x00});
         }
@@ -168,6 +370,9 @@ void KeyDecoder::feedUtf8(std::uint8_t byte) {
 
 void KeyDecoder::timeOut() {
     utf8Left_ = 0;
+    if (altPending_) {
+        keys_.push_back({esc, scan::escape});
+    }
     if (pending_.size() == 1) {
         keys_.push_back({esc, scan::escape});
     } else if (pending_.size() == 2) {
@@ -176,6 +381,7 @@ void KeyDecoder::timeOut() {
         }
     }
     pending_.clear();
+    altPending_ = false;
 }
 
 std::optional<Key> KeyDecoder::front() const {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,9 @@ namespace selfdoc::platform::terminal {
 
 using KeySequences = std::vector<std::pair<std::string, Key>>;
 
-// The escape sequences of the usual terminals (xterm, VT, rxvt, the Linux console), with
-// the function keys under Shift, Ctrl and Alt.
+// The unmodified escape sequences of the usual terminals (xterm, VT100 and VT220, rxvt, the
+// Linux console, tmux and screen): cursor and editing keys in both cursor modes, the keypad in
+// application mode, F1 to F12. Shift, Ctrl and Alt forms are read from these by the decoder.
 KeySequences standardKeySequences();
 
 class KeyDecoder {
@@ -28,7 +30,7 @@ class KeyDecoder {
     void feed(std::uint8_t byte);
     // An escape sequence has begun and may go on: the caller waits the escape delay for more.
     bool waitingForMore() const { return !pending_.empty() || utf8Left_ > 0; }
-    // The escape delay passed with no byte: a lone ESC is the Esc key.
+    // The escape delay passed with no byte: a lone ESC is the Esc key. Nothing stays pending.
     void timeOut();
     std::optional<Key> next();
     // The key next() would give, left in place.
@@ -37,10 +39,15 @@ class KeyDecoder {
   private:
     void feedEscaped(std::uint8_t byte);
     void feedUtf8(std::uint8_t byte);
-    bool isPrefix(const std::string& bytes) const;
+    void restartAfterEsc(std::uint8_t byte);
+    void finishSequence(std::string_view sequence, bool alt);
+    std::optional<Key> known(std::string_view bytes) const;
+    std::optional<Key> modified(std::string_view sequence, bool alt) const;
+    bool isPrefix(std::string_view bytes) const;
 
     KeySequences sequences_;
-    std::string pending_;  // ESC and what followed it so far
+    std::string pending_;      // ESC and what followed it so far
+    bool altPending_ = false;  // an ESC came before pending_'s: Alt, or a lone Esc
     char32_t utf8Value_ = 0;
     int utf8Left_ = 0;
     std::deque<Key> keys_;

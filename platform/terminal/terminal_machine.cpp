@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/scan_codes.h"
+#include "platform/terminal/notice_text.h"
 
 extern char** environ;
 
@@ -24,6 +25,9 @@ namespace selfdoc::platform::terminal {
 namespace {
 
 constexpr int outputFd = STDOUT_FILENO;
+// A notice row ends one short of the screen's 80 columns: a character in the last column
+// would make the teletype wrap before the notice's own line end.
+constexpr std::size_t noticeWidth = 79;
 // After the program, the cursor rests at the start of the row below the text, so that the
 // shell's prompt does not overwrite the last text row.
 constexpr CursorPosition restingPlace{screenRows - 1, 0};
@@ -65,10 +69,44 @@ void onEndingSignal(int signal) {
     ::raise(signal);
 }
 
-void onWindowChange(int) {
+// What the main loop learns through the wake pipe: the window changed, or the program
+// has been continued after a stop and must take the terminal again.
+constexpr char windowChanged = 'w';
+constexpr char continued = 'c';
+
+void wakeMainLoop(char why) {
     const int saved = errno;
-    [[maybe_unused]] const auto written = ::write(restore.wakeWrite, "w", 1);
+    [[maybe_unused]] const auto written = ::write(restore.wakeWrite, &why, 1);
     errno = saved;
+}
+
+void onWindowChange(int) {
+    wakeMainLoop(windowChanged);
+}
+
+// The terminal is given back before the stop; the stop itself is the default action,
+// raised again with this handler out of the way. A stop the system discards (a process
+// group with no shell to continue it) returns at once, and the terminal is taken again.
+void onStop(int signal) {
+    const int saved = errno;
+    giveTerminalBack();
+    struct sigaction defaultAction {};
+    sigemptyset(&defaultAction.sa_mask);
+    defaultAction.sa_handler = SIG_DFL;
+    struct sigaction ours {};
+    sigaction(signal, &defaultAction, &ours);
+    sigset_t stopOnly;
+    sigemptyset(&stopOnly);
+    sigaddset(&stopOnly, signal);
+    sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+    ::raise(signal);
+    sigaction(signal, &ours, nullptr);
+    errno = saved;
+    wakeMainLoop(continued);
+}
+
+void onContinue(int) {
+    wakeMainLoop(continued);
 }
 
 void installHandlers() {
@@ -78,9 +116,13 @@ void installHandlers() {
     for (const int signal : endingSignals) {
         sigaction(signal, &action, nullptr);
     }
-    action.sa_handler = onWindowChange;
     action.sa_flags = SA_RESTART;
+    action.sa_handler = onWindowChange;
     sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = onStop;
+    sigaction(SIGTSTP, &action, nullptr);
+    action.sa_handler = onContinue;
+    sigaction(SIGCONT, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -97,17 +139,7 @@ bool bigEnough(const std::optional<CursorPosition>& size) {
 }
 
 void writeAll(int fd, const char* data, std::size_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        data += written;
-        length -= static_cast<std::size_t>(written);
-    }
+    host::writeAll(fd, {reinterpret_cast<const std::uint8_t*>(data), length});
 }
 
 // "LPT1" and "LPT2" in any letter case, as DOS's printer devices were named.
@@ -215,7 +247,9 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
 
 TerminalMachine::~TerminalMachine() {
     for (auto& [handle, file] : files_) {
-        ::close(file.fd);
+        if (file.fd >= 0) {
+            ::close(file.fd);
+        }
         if (file.spooler > 0) {
             waitFor(file.spooler);
         }
@@ -235,9 +269,9 @@ TerminalMachine::~TerminalMachine() {
 // the shell expects them, and the cursor below the text. Written while no handler can use it
 // half-made: the length is zero until the bytes are in place.
 void TerminalMachine::rememberResetBytes() {
-    const std::string reset = painter_->regionReset() + caps_->resetAttributes + caps_->keypadOff +
-                              caps_->cursorVisible +
-                              caps_->moveTo(restingPlace.row, restingPlace.column);
+    const std::string reset =
+        painter_->regionReset() + caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
+        caps_->moveTo(restingPlace.row, restingPlace.column) + caps_->clearToEndOfLine;
     restore.resetLength = 0;
     std::memcpy(restore.resetBytes, reset.data(),
                 std::min(reset.size(), sizeof restore.resetBytes));
@@ -270,8 +304,19 @@ void TerminalMachine::leaveRawMode() {
     restore.raw = false;
 }
 
+// A stop from outside waits until these bytes are out, so that the terminal is given back
+// between two escape sequences rather than inside one.
 void TerminalMachine::writeOut() {
+    if (out_.empty()) {
+        return;
+    }
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &stop, &before);
     writeAll(outputFd, out_.data(), out_.size());
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     out_.clear();
 }
 
@@ -324,15 +369,33 @@ void TerminalMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset
     }
 }
 
+// Raw mode lets Ctrl-C and Ctrl-Z arrive as bytes; in a terminal they are the reader's way
+// out and aside, so they act as the signals they stand for and never reach the viewer.
 void TerminalMachine::readInput() {
+    constexpr std::uint8_t interruptByte = 0x03;
+    constexpr std::uint8_t suspendByte = 0x1A;
     std::uint8_t buffer[256];
     const ssize_t count = ::read(keyboardFd_, buffer, sizeof buffer);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
         throw KeyboardClosed();
     }
     for (ssize_t i = 0; i < count; ++i) {
+        if (buffer[i] == interruptByte || buffer[i] == suspendByte) {
+            flushScreen();
+            ::raise(buffer[i] == interruptByte ? SIGINT : SIGTSTP);
+            continue;
+        }
         decoder_.feed(buffer[i]);
     }
+}
+
+// After a stop the terminal's modes and contents are whatever the shell left: raw mode
+// again, and every cell painted anew.
+void TerminalMachine::takeTerminalAgain() {
+    if (raw_) {
+        enterRawMode();
+    }
+    painter_->invalidate(out_);
 }
 
 bool TerminalMachine::awaitInput(int timeoutMs) {
@@ -343,7 +406,14 @@ bool TerminalMachine::awaitInput(int timeoutMs) {
     }
     if ((fds[1].revents & POLLIN) != 0) {
         char drained[64];
-        while (::read(restore.wakeRead, drained, sizeof drained) > 0) {
+        bool wasStopped = false;
+        ssize_t count = 0;
+        while ((count = ::read(restore.wakeRead, drained, sizeof drained)) > 0) {
+            wasStopped =
+                wasStopped || std::memchr(drained, continued, static_cast<std::size_t>(count));
+        }
+        if (wasStopped) {
+            takeTerminalAgain();
         }
         checkWindowSize();
         flushScreen();
@@ -358,8 +428,9 @@ bool TerminalMachine::awaitInput(int timeoutMs) {
     return ready > 0;
 }
 
-// Too small a window shows a notice in place of the screen; once large enough again, the
-// whole screen is painted from the cells.
+// After a resize the terminal's contents are unknown (it may have moved, cut or wrapped
+// them), whatever size it went to: the whole screen is painted from the cells, or a notice
+// stands in its place while the window is too small.
 void TerminalMachine::checkWindowSize() {
     const auto size = windowSize();
     const bool small = !bigEnough(size);
@@ -367,16 +438,15 @@ void TerminalMachine::checkWindowSize() {
         painter_->setTerminalRows(size->row, out_);
         rememberResetBytes();
     }
+    painter_->invalidate(out_);
     if (small) {
         showSizeNotice(size);
-    } else if (tooSmall_) {
-        painter_->invalidate(out_);
     }
     tooSmall_ = small;
 }
 
+// On a terminal just cleared.
 void TerminalMachine::showSizeNotice(const std::optional<CursorPosition>& size) {
-    painter_->invalidate(out_);
     out_ += "selfdoc needs a window of at least 80x25";
     if (size) {
         out_ += "; this one is " + std::to_string(size->column) + "x" + std::to_string(size->row);
@@ -387,6 +457,7 @@ void TerminalMachine::showSizeNotice(const std::optional<CursorPosition>& size) 
 bool TerminalMachine::awaitUsableSize() {
     awaitingStart_ = true;
     if (usable_ && tooSmall_) {
+        painter_->invalidate(out_);
         showSizeNotice(windowSize());
     }
     while (usable_ && tooSmall_) {
@@ -487,7 +558,7 @@ void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated
 }
 
 FileHandle TerminalMachine::remember(OpenFile file) {
-    files_[nextHandle_] = file;
+    files_[nextHandle_] = std::move(file);
     return nextHandle_++;
 }
 
@@ -512,58 +583,64 @@ std::optional<FileHandle> TerminalMachine::openPrinter(std::string_view path) {
         ::close(pipeFds[1]);
         return std::nullopt;
     }
-    return remember({pipeFds[1], pid});
+    OpenFile printer;
+    printer.fd = pipeFds[1];
+    printer.spooler = pid;
+    return remember(std::move(printer));
+}
+
+// A file is never written in place: the text goes to a new file beside it that replaces it
+// only once complete, so a failure leaves it whole. Anything but a regular file is refused
+// before it is opened, so nothing blocks.
+std::optional<FileHandle> TerminalMachine::startReplacing(std::string_view path) {
+    std::string error;
+    auto replacement = host::FileReplacement::start(std::string(path), std::nullopt, error);
+    if (!replacement) {
+        return std::nullopt;
+    }
+    OpenFile file;
+    file.replacement = std::move(replacement);
+    return remember(std::move(file));
 }
 
 std::optional<FileHandle> TerminalMachine::createFile(std::string_view path) {
-    if (printerDestination(path)) {
-        return openPrinter(path);
-    }
-    const std::string name(path);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd < 0 ? std::nullopt : std::optional(remember({fd, -1}));
+    return printerDestination(path) ? openPrinter(path) : startReplacing(path);
 }
 
+// Opening without cutting serves DOS's devices; here the same replacement serves both.
 std::optional<FileHandle> TerminalMachine::openFile(std::string_view path) {
-    if (printerDestination(path)) {
-        return openPrinter(path);
-    }
-    const std::string name(path);
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-    return fd < 0 ? std::nullopt : std::optional(remember({fd, -1}));
+    return createFile(path);
 }
 
-// A short write or an interrupted one is no failure: the rest is written until done or a
-// real error stops it.
 std::size_t TerminalMachine::writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) {
     const auto file = files_.find(handle);
     if (file == files_.end()) {
         return 0;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(file->second.fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(written);
+    if (file->second.replacement) {
+        return file->second.replacement->write(bytes);
     }
-    return done;
+    return host::writeAll(file->second.fd, bytes);
 }
 
-void TerminalMachine::closeFile(FileHandle handle) {
-    const auto file = files_.find(handle);
+// A printed file is complete once the spooler has taken it all; a replaced one once it is
+// on the disk in place of the old.
+bool TerminalMachine::closeFile(FileHandle handle) {
+    auto file = files_.find(handle);
     if (file == files_.end()) {
-        return;
+        return false;
     }
-    ::close(file->second.fd);
-    if (file->second.spooler > 0) {
-        waitFor(file->second.spooler);
+    bool completed = true;
+    if (file->second.replacement) {
+        completed = file->second.replacement->finish().empty();
+    } else {
+        completed = ::close(file->second.fd) == 0;
+        if (file->second.spooler > 0) {
+            completed = waitFor(file->second.spooler) && completed;
+        }
     }
     files_.erase(file);
+    return completed;
 }
 
 // The command gets the terminal in its normal modes, on the blue screen, and the text as
@@ -572,8 +649,9 @@ void TerminalMachine::closeFile(FileHandle handle) {
 bool TerminalMachine::runCommand(std::string_view commandText) {
     if (!options_.commandsAllowed) {
         const std::string notice =
-            "This document asks to run the command: " + std::string(commandText) +
-            "\r\nIt was not run. " + options_.howToAllowCommands + "\r\n";
+            wrappedAtSpaces("This document asks to run the command: " + std::string(commandText) +
+                                "\r\nIt was not run. " + options_.howToAllowCommands + "\r\n",
+                            noticeWidth);
         for (const char c : notice) {
             teletype(static_cast<std::uint8_t>(c));
         }

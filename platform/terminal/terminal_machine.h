@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/cell_screen.h"
+#include "platform/host/replace_file.h"
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/key_decoder.h"
@@ -66,14 +67,16 @@ class TerminalMachine final : public Machine {
     std::optional<FileHandle> createFile(std::string_view path) override;
     std::optional<FileHandle> openFile(std::string_view path) override;
     std::size_t writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override;
-    void closeFile(FileHandle handle) override;
+    bool closeFile(FileHandle handle) override;
     bool runCommand(std::string_view commandText) override;
     void endProgram(int exitCode) override;
 
   private:
+    // A file being replaced whole, or the pipe to a print spooler.
     struct OpenFile {
+        std::optional<host::FileReplacement> replacement;
         int fd = -1;
-        pid_t spooler = -1;  // the print spooler that reads the file, if it is a printer
+        pid_t spooler = -1;  // the print spooler that reads the pipe, if it is a printer
     };
 
     void rememberResetBytes();
@@ -89,8 +92,10 @@ class TerminalMachine final : public Machine {
     // the time ran out. Throws KeyboardClosed when the terminal has gone.
     bool awaitInput(int timeoutMs);
     void readInput();
+    void takeTerminalAgain();
     void checkWindowSize();
     std::optional<FileHandle> openPrinter(std::string_view path);
+    std::optional<FileHandle> startReplacing(std::string_view path);
     FileHandle remember(OpenFile file);
     // When the tick count reaches the value; the past for one it has reached.
     std::chrono::steady_clock::time_point tickAt(std::uint32_t tick);

@@ -87,8 +87,8 @@ TEST(Hostile, ACommandThatFailsOrTalksALotGivesTheViewBack) {
     fs::remove_all(folder);
 }
 
-// T with a name that cannot be written: the view comes back, and the disk keeps what was
-// there (a file that can be opened for writing gets the text over its start).
+// T with a name that cannot be written: the failure is said, the view comes back, and the
+// disk keeps what was there.
 TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
     const std::string folder = temporaryFolder();
     const std::string document = folder + "/doc.txt";
@@ -97,9 +97,8 @@ TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
     std::ofstream(readOnly) << "untouched";
     chmod(readOnly.c_str(), 0444);
     fs::create_directory(folder + "/sub");
-    const bool rootWritesAnyway = access(readOnly.c_str(), W_OK) == 0;
     // The printer names go to the spooler, never to a file of that name (here there may be
-    // no spooler at all: then nothing happens).
+    // no spooler at all: then the write fails).
     for (const std::string& name : {folder + "/sub", readOnly, folder + "/missing/out.txt",
                                     std::string("/dev/full"), std::string("lpt1")}) {
         PtyTerminal terminal(
@@ -109,6 +108,17 @@ TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
         terminal.send("t");
         ASSERT_TRUE(terminal.waitForText(5, "ENTER:"));
         terminal.send(name + "\r");
+        // Said for every name here, but for a printer where a spooler takes the text.
+        terminal.waitFor([&] {
+            return terminal.row(24).find("could not be written") != std::string::npos ||
+                   terminal.row(1).find("alpha") != std::string::npos;
+        });
+        EXPECT_TRUE(name == "lpt1" ||
+                    terminal.row(24).find("could not be written") != std::string::npos)
+            << name;
+        if (terminal.row(24).find("could not be written") != std::string::npos) {
+            terminal.send(" ");
+        }
         EXPECT_TRUE(terminal.waitForText(1, "alpha")) << name;  // the view is back
         EXPECT_NE(terminal.row(24).find("Row=0001,Col=001"), std::string::npos) << name;
         terminal.send("\x1B");
@@ -120,7 +130,7 @@ TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
     EXPECT_FALSE(fs::exists(folder + "/lpt1"));
     std::ifstream kept(readOnly);
     const std::string content((std::istreambuf_iterator<char>(kept)), {});
-    EXPECT_EQ(content, rootWritesAnyway ? "alpha\r\nbeta\r\n" : "untouched");
+    EXPECT_EQ(content, "untouched");  // also for a user whom the system lets write it
     fs::remove_all(folder);
 }
 

@@ -9,7 +9,9 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "e2e/run_program.h"
@@ -46,6 +48,43 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
     vterm_ = vterm_new(rows, columns);
     vterm_set_utf8(vterm_, 1);
     screen_ = vterm_obtain_screen(vterm_);
+    static const VTermScreenCallbacks keepScrollback = {
+        .damage = nullptr,
+        .moverect = nullptr,
+        .movecursor = nullptr,
+        .settermprop = nullptr,
+        .bell = nullptr,
+        .resize = nullptr,
+        .sb_pushline =
+            [](int cells, const VTermScreenCell* row, void* user) {
+                auto& lines = static_cast<PtyTerminal*>(user)->scrollback_;
+                constexpr std::size_t mostLines = 1000;
+                if (lines.size() == mostLines) {
+                    lines.erase(lines.begin());
+                }
+                lines.emplace_back(reinterpret_cast<const char*>(row),
+                                   static_cast<std::size_t>(cells) * sizeof(VTermScreenCell));
+                return 1;
+            },
+        .sb_popline =
+            [](int cells, VTermScreenCell* row, void* user) {
+                auto& lines = static_cast<PtyTerminal*>(user)->scrollback_;
+                if (lines.empty()) {
+                    return 0;
+                }
+                const std::string& last = lines.back();
+                const std::size_t kept = std::min(last.size() / sizeof(VTermScreenCell),
+                                                  static_cast<std::size_t>(cells));
+                for (int i = 0; i < cells; ++i) {
+                    row[i] = VTermScreenCell{};
+                    row[i].width = 1;
+                }
+                std::memcpy(static_cast<void*>(row), last.data(), kept * sizeof(VTermScreenCell));
+                lines.pop_back();
+                return 1;
+            },
+    };
+    vterm_screen_set_callbacks(screen_, &keepScrollback, this);
     vterm_screen_reset(screen_, 1);
 }
 

@@ -36,6 +36,8 @@ class PtyTerminal {
     bool waitForText(int row, std::string_view text);
     // The exit status once the program has ended, reading its last output meanwhile.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // As a terminal emulator does: rows leave for the scrollback when the window shrinks
+    // below the cursor, and come back when it grows.
     void resize(int rows, int columns);
     void signal(int number);
 
@@ -66,6 +68,9 @@ class PtyTerminal {
     VTermScreen* screen_ = nullptr;
     std::string output_;
     std::optional<int> status_;
+    // Rows pushed off the top, as a terminal keeps them: a window that grows again brings
+    // them back at the top, and moves what it showed down. Each the raw cells of one row.
+    std::vector<std::string> scrollback_;
     termios initialModes_{};
 };
 

@@ -20,6 +20,15 @@ std::vector<platform::Key> writeTo(std::string_view name) {
     return keys;
 }
 
+// A file that cannot be created (read-only, or a device), and may or may not be opened.
+platform::EmulatedFile uncreatable(std::vector<std::uint8_t> bytes, bool canOpen) {
+    platform::EmulatedFile file;
+    file.bytes = std::move(bytes);
+    file.canCreate = false;
+    file.canOpen = canOpen;
+    return file;
+}
+
 std::string contentOf(const Scenario& s, const std::string& path) {
     const auto& files = s.machine.files();
     const auto file = files.find(path);
@@ -53,13 +62,22 @@ TEST(WriteDocument, WritesTheStoredTextByteForByteAndRedrawsTheView) {
     EXPECT_EQ(columnsOf(s.machine.screen(), 5, 9, 7), "out.txt");  // offered again
 }
 
-TEST(WriteDocument, WritesNothingOnEscAnEmptyNameOrAFailedCreateAndOpen) {
+TEST(WriteDocument, WritesNothingOnEscOrAnEmptyNameAndSaysNothing) {
     Scenario s(documentText);
-    s.machine.setFile("locked", {{'o', 'l', 'd'}, false, false});
     s.run({keys::character('t'), keys::character('a'), keys::esc()});
-    EXPECT_TRUE(s.machine.files().size() == 1);
     s.resume(writeTo(""));
-    s.resume(writeTo("locked"));
+    EXPECT_TRUE(s.machine.files().empty());
+    EXPECT_EQ(s.row(1), padded("first line"));
+    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 0, 8), "Esc=Quit");
+    EXPECT_EQ(s.machine.keysLeft(), 0u);
+}
+
+TEST(WriteDocument, WritesNothingWhenCreateAndOpenFail) {
+    Scenario s(documentText);
+    s.machine.setFile("locked", uncreatable({'o', 'l', 'd'}, false));
+    auto keys = writeTo("locked");
+    keys.push_back(keys::character('x'));  // the key that takes the message away
+    s.run(keys);
     EXPECT_EQ(contentOf(s, "locked"), "old");
     EXPECT_EQ(s.machine.files().size(), 1u);
     EXPECT_EQ(s.row(1), padded("first line"));
@@ -69,9 +87,52 @@ TEST(WriteDocument, WritesNothingOnEscAnEmptyNameOrAFailedCreateAndOpen) {
 TEST(WriteDocument, AFileThatOpensButCannotBeCreatedKeepsItsTail) {
     Scenario s(documentText);
     std::vector<std::uint8_t> old(60, '#');
-    s.machine.setFile("device", {old, false, true});
+    s.machine.setFile("device", uncreatable(old, true));
     s.run(writeTo("device"));
     EXPECT_EQ(contentOf(s, "device"), storedText + std::string(60 - storedText.size(), '#'));
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
+
+namespace selfdoc::testing {
+namespace {
+
+// Every way a write can fall short is said on the prompt row, and the key that follows only
+// brings the view back.
+TEST(WriteDocument, AWriteThatFailsIsSaidUntilTheNextKey) {
+    struct Case {
+        const char* what;
+        platform::EmulatedFile file;
+    };
+    platform::EmulatedFile full;
+    full.room = 10;
+    platform::EmulatedFile unclosable;
+    unclosable.closeFails = true;
+    const std::vector<Case> cases = {
+        {"create and open fail", uncreatable({}, false)},
+        {"the disk fills", full},
+        {"the close fails", unclosable},
+    };
+    for (const Case& c : cases) {
+        Scenario shown(documentText);
+        shown.machine.setFile("out", c.file);
+        shown.run(writeTo("out"));
+        EXPECT_EQ(shown.row(24),
+                  padded("The document could not be written there. Press any key to go on."))
+            << c.what;
+        EXPECT_EQ(shown.attributes(24), "70*80") << c.what;  // the status row's cells keep it
+        EXPECT_EQ(shown.row(5).substr(0, 8), "  ENTER:") << c.what;
+
+        Scenario answered(documentText);
+        answered.machine.setFile("out", c.file);
+        auto keys = writeTo("out");
+        keys.push_back(keys::down());  // consumed: the view does not move
+        answered.run(keys);
+        EXPECT_EQ(answered.row(1), padded("first line")) << c.what;
+        EXPECT_EQ(answered.state().view.topLine, 0) << c.what;
+        EXPECT_EQ(columnsOf(answered.machine.screen(), 24, 0, 8), "Esc=Quit") << c.what;
+    }
 }
 
 }  // namespace

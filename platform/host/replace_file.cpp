@@ -1,0 +1,223 @@
+// Files replaced whole: the temporary file beside the target, its flush and its rename.
+#include "platform/host/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace selfdoc::platform::host {
+namespace {
+
+constexpr int mostLinksFollowed = 40;  // as the kernel allows before ELOOP
+constexpr int temporaryNameTries = 32;
+
+std::string withReason(const std::string& name, const char* what, int error) {
+    return name + ": " + what + ": " + std::strerror(error);
+}
+
+// Why an existing target cannot be replaced; empty when it can.
+std::string refusalOf(const struct stat& target) {
+    if (S_ISDIR(target.st_mode)) {
+        return "is a folder, not a regular file";
+    }
+    if (!S_ISREG(target.st_mode)) {
+        return "is not a regular file (a device, FIFO or socket) and is left alone";
+    }
+    return {};
+}
+
+std::string folderOf(const std::string& path) {
+    const std::filesystem::path target(path);
+    return target.has_parent_path() ? target.parent_path().string() : ".";
+}
+
+// A new file beside the target, named so that no other file is met; -1 when none can be
+// made, with errno telling why.
+int createTemporary(const std::string& target, std::string& name) {
+    const std::filesystem::path path(target);
+    std::random_device random;
+    for (int attempt = 0; attempt < temporaryNameTries; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        name = (std::filesystem::path(folderOf(target)) /
+                ("." + path.filename().string() + "." + suffix + ".tmp"))
+                   .string();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// The rename is made durable too; a folder that cannot be flushed changes nothing written.
+void flushFolder(const std::string& target) {
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+}  // namespace
+
+std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return done;
+}
+
+std::optional<std::string> followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < mostLinksFollowed; ++hop) {
+        struct stat link {};
+        if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            return current;
+        }
+        std::vector<char> buffer(static_cast<std::size_t>(PATH_MAX) + 1);
+        const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size() - 1);
+        if (length < 0) {
+            return std::nullopt;
+        }
+        const std::filesystem::path next(
+            std::string(buffer.data(), static_cast<std::size_t>(length)));
+        current = next.is_absolute() ? next.string()
+                                     : (std::filesystem::path(folderOf(current)) / next).string();
+    }
+    return std::nullopt;
+}
+
+std::optional<FileReplacement> FileReplacement::start(const std::string& path,
+                                                      std::optional<unsigned> mode,
+                                                      std::string& error) {
+    if (path.empty()) {
+        error = "no file name given";
+        return std::nullopt;
+    }
+    const auto target = followLinks(path);
+    if (!target) {
+        error = path + ": its links cannot be followed to a file";
+        return std::nullopt;
+    }
+    struct stat existing {};
+    const bool exists = ::lstat(target->c_str(), &existing) == 0;
+    if (exists && !refusalOf(existing).empty()) {
+        error = path + ": " + refusalOf(existing);
+        return std::nullopt;
+    }
+    // The read-only mark holds also for a user whom the system would let write anyway.
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0)) {
+        error = path + ": is read-only";
+        return std::nullopt;
+    }
+    std::string temporary;
+    const int fd = createTemporary(*target, temporary);
+    if (fd < 0) {
+        error = withReason(path, "cannot be written", errno);
+        return std::nullopt;
+    }
+    FileReplacement replacement(fd, temporary, *target, path);
+    if (exists) {
+        [[maybe_unused]] const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+    }
+    const auto permissions = static_cast<mode_t>(mode     ? *mode
+                                                 : exists ? existing.st_mode & 07777
+                                                          : 0);
+    if ((mode || exists) && ::fchmod(fd, permissions) != 0) {
+        error = withReason(path, "cannot be written", errno);
+        return std::nullopt;
+    }
+    return replacement;
+}
+
+FileReplacement::FileReplacement(int fd, std::string temporary, std::string target,
+                                 std::string shownName)
+    : fd_(fd),
+      temporary_(std::move(temporary)),
+      target_(std::move(target)),
+      shownName_(std::move(shownName)) {}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      temporary_(std::move(other.temporary_)),
+      target_(std::move(other.target_)),
+      shownName_(std::move(other.shownName_)),
+      failure_(std::move(other.failure_)) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+    if (this != &other) {
+        discard();
+        fd_ = std::exchange(other.fd_, -1);
+        temporary_ = std::move(other.temporary_);
+        target_ = std::move(other.target_);
+        shownName_ = std::move(other.shownName_);
+        failure_ = std::move(other.failure_);
+    }
+    return *this;
+}
+
+FileReplacement::~FileReplacement() {
+    discard();
+}
+
+void FileReplacement::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+        fd_ = -1;
+    }
+}
+
+std::size_t FileReplacement::write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0 || !failure_.empty()) {
+        return 0;
+    }
+    const std::size_t written = writeAll(fd_, bytes);
+    if (written < bytes.size()) {
+        failure_ = withReason(shownName_, "cannot be written", errno);
+    }
+    return written;
+}
+
+std::string FileReplacement::finish() {
+    if (fd_ < 0) {
+        return shownName_ + ": cannot be written";
+    }
+    std::string error = failure_;
+    if (error.empty() && ::fsync(fd_) != 0) {
+        error = withReason(shownName_, "cannot be written", errno);
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && error.empty()) {
+        error = withReason(shownName_, "cannot be written", errno);
+    }
+    if (error.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        error = withReason(shownName_, "cannot be put in place", errno);
+    }
+    if (!error.empty()) {
+        ::unlink(temporary_.c_str());
+        return error;
+    }
+    flushFolder(target_);
+    return {};
+}
+
+}  // namespace selfdoc::platform::host
