@@ -108,15 +108,22 @@ TEST(Reach, OutputIntoAPipeIsThePlainText) {
     fs::remove_all(folder);
 }
 
+// In `selfdoc view` and in a packed document alike.
 TEST(Reach, KeysComeFromTheTerminalWhenInputIsNoTerminal) {
-    PtyTerminal terminal({"/bin/sh", "-c", "exec " + selfdoc + " view " + tour + " </dev/null"}, 25,
-                         80);
-    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
-    terminal.send("\x1BOB");
-    ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
-    terminal.send("\x1B");
-    EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
-    EXPECT_TRUE(canonical(terminal.modes()));
+    const std::string folder = ::testing::TempDir() + "/keys-" + std::to_string(getpid());
+    fs::create_directories(folder);
+    const std::string packed = folder + "/tour";
+    ASSERT_EQ(runProgram({selfdoc, "pack", tour, "-o", packed}).exitCode, 0);
+    for (const std::string& command : {selfdoc + " view " + tour, packed}) {
+        PtyTerminal terminal({"/bin/sh", "-c", "exec " + command + " </dev/null"}, 25, 80);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << command;
+        terminal.send("\x1BOB");
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0002")) << command;
+        terminal.send("\x1B");
+        EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0) << command;
+        EXPECT_TRUE(canonical(terminal.modes())) << command;
+    }
+    fs::remove_all(folder);
 }
 
 // Output to a terminal that is not the program's controlling terminal, and no keyboard.
