@@ -317,7 +317,7 @@ void Painter::paint(const CellScreen& cells, CursorPosition cursor, std::string&
         }
     };
     paintInForce(true);
-    sendScroll(out);
+    sendScroll(out, &cells);
     paintInForce(false);
     for (int row = 0; row < screenRows; ++row) {
         if (!painted[static_cast<std::size_t>(row)]) {
@@ -387,9 +387,32 @@ void Painter::scroll(Window window, int lines, bool up, std::string& out) {
     }
 }
 
-void Painter::sendScroll(std::string& out) {
+// The rows a scroll opens are blank. Where erasing takes the background, they take the
+// colour in force: sent in the colour the new rows end in, they need no erase, and only
+// their text is painted.
+void Painter::fillOpenedRows(const CellScreen& cells, std::string& out) {
+    const PendingScroll& scroll = *pending_;
+    const int first = scroll.up ? scroll.window.bottom - scroll.lines + 1 : scroll.window.top;
+    const Cell last = cells.at(first, screenColumns - 1);
+    const std::uint8_t fill = last.attribute;
+    if (!caps_.backColourErase || (last.character != ' ' && last.character != 0) ||
+        (fill & 0x80) != 0 || showsBold(fill)) {
+        return;
+    }
+    setAttribute(fill, out);
+    for (int row = first; row < first + scroll.lines; ++row) {
+        for (int column = 0; column < screenColumns; ++column) {
+            shown_[cellIndex(row, column)] = Cell{' ', fill};
+        }
+    }
+}
+
+void Painter::sendScroll(std::string& out, const CellScreen* cells) {
     if (!pending_) {
         return;
+    }
+    if (cells != nullptr) {
+        fillOpenedRows(*cells, out);
     }
     const PendingScroll scroll = *pending_;
     pending_.reset();

@@ -60,7 +60,9 @@ class Painter {
     std::optional<int> firstChange(const CellScreen& cells, int row) const;
     void moveLines(Window window, int lines, bool up, std::string& out);
     void scrollInRegion(Window window, int lines, bool up, std::string& out);
-    void sendScroll(std::string& out);
+    void fillOpenedRows(const CellScreen& cells, std::string& out);
+    // Sends the scroll still waiting; with the cells, its opened rows may be known blank.
+    void sendScroll(std::string& out, const CellScreen* cells = nullptr);
     bool restIsBlank(const CellScreen& cells, int row, int column) const;
     int blankRun(const CellScreen& cells, int row, int column) const;
 

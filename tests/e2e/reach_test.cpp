@@ -15,6 +15,7 @@
 #include "image/text_import.h"
 #include "platform/cp437.h"
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/colour_map.h"
 #include "platform/terminal/painter.h"
 #include "support/scenario.h"
 
@@ -57,6 +58,29 @@ void expectSameScreen(const PtyTerminal& terminal, const Scenario& expected,
                       const std::string& what) {
     for (int row = 0; row < 25; ++row) {
         EXPECT_EQ(terminal.row(row), expected.row(row)) << what << ", row " << row;
+    }
+}
+
+// Every cell's colours too, on a terminal of 256 colours: blank cells included.
+void expectSameColours(const PtyTerminal& terminal, const Scenario& expected,
+                       const std::string& what) {
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const int attribute = expected.machine.screen().at(row, column).attribute;
+            const CellColours shown = terminal.colours(row, column);
+            EXPECT_EQ(shown.foreground, platform::terminal::nearest256(attribute & 0x0F))
+                << what << ", row " << row << ", column " << column;
+            EXPECT_EQ(shown.background, platform::terminal::nearest256((attribute >> 4) & 0x07))
+                << what << ", row " << row << ", column " << column;
+        }
+    }
+}
+
+void expectSameCells(const PtyTerminal& terminal, const Scenario& expected, const std::string& type,
+                     const std::string& what) {
+    expectSameScreen(terminal, expected, what);
+    if (type == "xterm-256color") {
+        expectSameColours(terminal, expected, what);
     }
 }
 
@@ -156,15 +180,15 @@ TEST(Reach, OldTerminalsShowTheSameScreen) {
             ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << what;
             terminal.waitForQuiet(std::chrono::milliseconds(100));
             EXPECT_EQ(terminal.output().find("$<"), std::string::npos) << what;
-            expectSameScreen(terminal, expected, what);
+            expectSameCells(terminal, expected, type, what);
             terminal.send("\x1B[B\x1B[B");
             ASSERT_TRUE(terminal.waitForText(24, "Row=0003")) << what;
             terminal.waitForQuiet(std::chrono::milliseconds(100));
-            expectSameScreen(terminal, scrolled, what + " after Down");
+            expectSameCells(terminal, scrolled, type, what + " after Down");
             terminal.send("\x1B[A");
             ASSERT_TRUE(terminal.waitForText(24, "Row=0002")) << what;
             terminal.waitForQuiet(std::chrono::milliseconds(100));
-            expectSameScreen(terminal, back, what + " after Up");
+            expectSameCells(terminal, back, type, what + " after Up");
         }
     }
     fs::remove_all(folder);

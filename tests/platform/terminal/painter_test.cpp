@@ -131,7 +131,8 @@ TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
     painter.scroll({1, 0, 23, 79}, 1, true, out);
     EXPECT_EQ(out, "");  // sent with the next paint
     painter.paint(cells, {0, 0}, out);
-    EXPECT_EQ(out, "<r1-23><23,0><ind><f231><b19><el><0,0>");
+    // Erasing takes the background, so the row opened in the colour in force is blank in it.
+    EXPECT_EQ(out, "<f231><b19><r1-23><23,0><ind><0,0>");
 }
 
 // The region stays set between scrolls. A Down from the status row is cursor up, a line feed
@@ -157,7 +158,7 @@ TEST(Painter, OneLineScrollsInTheRegionThatStays) {
     writeAt(23, 0, 'x', 0x07);
     writeAt(24, 0, 'y', 0x07);
     painter.paint(cells, {24, 79}, out);
-    EXPECT_EQ(out, "\ry<up><ind>\rx<el><24,79>");
+    EXPECT_EQ(out, "\ry<up><ind>\rx<24,79>");
     out.clear();
     cells.scrollUp(text, 1, 0x07);
     painter.scroll(text, 1, true, out);
@@ -170,13 +171,28 @@ TEST(Painter, OneLineScrollsInTheRegionThatStays) {
     cells.scrollDown(text, 1, 0x07);
     painter.scroll(text, 1, false, out);
     painter.paint(cells, {1, 0}, out);
-    EXPECT_EQ(out, "<1,0><ri><f248><b16><el>");
+    EXPECT_EQ(out, "<f248><b16><1,0><ri>");
     out.clear();
     painter.leaveRegion(out);
     EXPECT_EQ(out, "<r0-24><1,0>");
     out.clear();
     painter.leaveRegion(out);
     EXPECT_EQ(out, "");
+}
+
+// Without back colour erase, a row a scroll opens is erased in its own colour once painted.
+TEST(Painter, WithoutBackColourEraseTheOpenedRowIsErased) {
+    Capabilities caps = ansi();
+    caps.backColourErase = false;
+    caps.eraseCharacters = {};
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    cells.scrollUp({1, 0, 23, 79}, 1, 0x1F);
+    painter.scroll({1, 0, 23, 79}, 1, true, out);
+    cells.setCursor({23, 0});
+    cells.writeCharacter('x', 0x1F, 1);
+    painter.paint(cells, {23, 1}, out);
+    EXPECT_EQ(out, "<r1-23><23,0><ind><f231><b19>x" + std::string(79, ' ') + "<23,1>");
 }
 
 // A colour change that takes both colours is one sequence.
