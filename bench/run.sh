@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" libbenchmark-dev less
+ensure_packages "${build_packages[@]}" "${dos_packages[@]}" libbenchmark-dev less
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSELFDOC_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)" >/dev/null
 
@@ -29,6 +29,9 @@ echo
 echo "== selfdoc beside less: the tour"
 build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc examples/tour.txt | sed -n '1,10p'
 echo
+echo "== Key costs: the 8086 viewer on the emulated CPU beside the C++ viewer"
+build-bench/bench/selfdoc_dos_key_costs
+echo
 echo "== Lean and quiet: a packed document's weight, one-line scrolls, a paused auto-scroll"
 build-bench/bench/selfdoc_terminal_bench --lean build-bench/selfdoc "$work/text600.txt" \
     "$work/short600.txt" "$work/empty"
@@ -40,3 +43,8 @@ printf 'packed-document runtime:%9d bytes\n' "$(stat -c %s build-bench/selfdoc-r
 printf 'empty packed document:  %9d bytes (text 0 bytes)\n' "$(stat -c %s "$work/empty")"
 printf 'packed tour:            %9d bytes (text %d bytes)\n' "$(stat -c %s "$work/tour")" \
     "$(build-bench/selfdoc info "$work/tour" | sed -n 's/^text: \([0-9]*\).*/\1/p')"
+build-bench/selfdoc pack --dos "$work/empty.txt" -o "$work/EMPTY.EXE"
+build-bench/selfdoc pack --dos examples/tour.txt -o "$work/TOUR.EXE"
+printf 'empty DOS document:     %9d bytes (the fixed part before the text, and one table entry)\n' \
+    "$(stat -c %s "$work/EMPTY.EXE")"
+printf 'DOS tour:               %9d bytes\n' "$(stat -c %s "$work/TOUR.EXE")"

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/document_loader.h"
+#include "cli/dos_pack.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
 #include "platform/host_files.h"
@@ -63,7 +64,7 @@ const char* formName(DocumentForm form) {
         case DocumentForm::SelfDisplaying:
             return "self-displaying executable";
         case DocumentForm::LegacyPacked:
-            return "packed DOS file (legacy layout)";
+            return "DOS executable (MZ, 8086 viewer layout)";
         case DocumentForm::Text:
             break;
     }
@@ -87,7 +88,7 @@ std::optional<LoadedDocument> packedDocument(const std::string& input) {
 std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
     if (force || !std::filesystem::is_regular_file(output, code) ||
-        loadSelfDisplaying(output, output)) {
+        loadDocument(output, {}).form != DocumentForm::Text) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";
@@ -101,8 +102,9 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     if (!source) {
         return fail(fileError, error);
     }
-    const std::string output =
-        request.output.empty() ? defaultOutput(request.input) : request.output;
+    const std::string output = !request.output.empty() ? request.output
+                               : request.dos           ? defaultDosOutput(request.input)
+                                                       : defaultOutput(request.input);
     if (output.empty()) {
         return fail(usageError,
                     request.input + ": has no extension to drop; name the output with -o");
@@ -126,6 +128,9 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     const image::ImageResult built = image::buildImage(text.text, *title);
     if (!built.image) {
         return fail(fileError, request.input + ": " + built.refusal);
+    }
+    if (request.dos) {
+        return packForDos(*built.image, request.notice, output);
     }
     std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
     const auto payload = image::packedPayload(*built.image, program.size());
@@ -170,6 +175,9 @@ int info(const std::string& input) {
               << "lines: " << loaded.image->lineCount() << "\n"
               << "text: " << loaded.image->textLength() << " bytes\n"
               << "form: " << formName(loaded.form) << "\n";
+    if (loaded.form == DocumentForm::LegacyPacked) {
+        std::cout << "viewer: " << dosViewerName(input) << "\n";
+    }
     return 0;
 }
 

@@ -12,11 +12,13 @@ namespace selfdoc::cli {
 
 struct PackRequest {
     std::string input;
-    std::string output;  // empty: the input without its extension
+    std::string output;  // empty: the input without its extension (with .EXE for DOS)
     std::optional<std::string> title;
     image::TextEncoding encoding = image::TextEncoding::Auto;
     bool keepTabs = false;
-    bool force = false;  // replace an existing file that is not a packed document
+    bool force = false;                 // replace an existing file that is not a packed document
+    bool dos = false;                   // a DOS executable with the 8086 viewer
+    std::optional<std::string> notice;  // the DOS banner's rights notice: a file of five lines
 };
 
 // Each gives the exit code, with any message on stderr. A packed document is the runtime,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dos/viewer_image.h"
 #include "image/viewer_texts.h"
 
 namespace selfdoc::image {
@@ -45,6 +46,7 @@ constexpr std::size_t text = 0x16A8;
 }  // namespace at
 
 constexpr std::size_t bannerSize = 389;
+constexpr std::size_t fileToSegment = 0xC0;
 constexpr std::size_t statusPaddingSize = 39;
 constexpr std::size_t pageSize = 512;
 constexpr std::uint16_t segmentParagraphs = 0x1000;
@@ -76,19 +78,35 @@ std::size_t sizeFromHeader(std::span<const std::uint8_t> file) {
     return (pages - 1) * pageSize + (last == 0 ? pageSize : last);
 }
 
-std::string bannerText() {
-    std::string banner = "selfdoc " SELFDOC_VERSION_TEXT
-                         " document packer\r\n"
-                         "This file is a document packed by selfdoc.\r\n"
-                         "The document's rights belong to its author.\r\n"
-                         "It may be copied and passed on whole, as it stands.\r\n"
-                         "It may not be sold or changed without the author's leave.\r\n"
-                         "Its text may be quoted with credit to the author.\r\n"
-                         "Reprints need the author's written permission.\r\n"
-                         "\r\n"
-                         "To read it, enter the file's name at the prompt.";
-    banner.resize(bannerSize - 3, ' ');
-    return banner + "\r\n\x1A";
+// What a reader who lists the file with TYPE sees; TYPE stops at the 1Ah at its end.
+constexpr std::string_view bannerHead = "selfdoc " SELFDOC_VERSION_TEXT
+                                        " DOS document viewer\r\n"
+                                        "This file is a document packed with its own viewer.\r\n";
+constexpr std::string_view bannerTail =
+    "\r\n"
+    "To read it, type the name of this file at the DOS prompt.";
+constexpr std::string_view bannerEnd = "\r\n\x1A";
+constexpr std::size_t noticeLineEnds = 5 * 2;
+
+std::string bannerText(const RightsNotice& notice) {
+    std::string banner(bannerHead);
+    std::size_t room = rightsNoticeRoom();
+    for (const std::string& line : notice) {
+        const std::size_t kept = std::min(line.size(), room);
+        banner.append(line, 0, kept);
+        room -= kept;
+        banner += "\r\n";
+    }
+    banner += bannerTail;
+    banner.resize(bannerSize - bannerEnd.size(), ' ');
+    return banner + std::string(bannerEnd);
+}
+
+// Copies one code range of the assembled viewer to its place in the file.
+void putCodeRange(std::vector<std::uint8_t>& file, dos::CodeRange range) {
+    const auto image = dos::viewerImage();
+    std::copy_n(image.begin() + (range.start - dos::imageOrigin), range.size,
+                file.begin() + (range.start - fileToSegment));
 }
 
 // A prompt field: its capacity, then capacity + 1 empty cells.
@@ -113,10 +131,12 @@ void putHeader(std::vector<std::uint8_t>& file) {
     putWord(file, at::relocationTable, 0x0040);
 }
 
-void putViewerData(std::vector<std::uint8_t>& file) {
-    // mov ax,4C00h; int 21h; int 20h; then no-ops to the banner.
-    putBytes(file, at::loadModule, "\xB8\x00\x4C\xCD\x21\xCD\x20\x90\x90\x90\x90\x90\x90\x90");
-    putBytes(file, at::banner, bannerText());
+void putViewerData(std::vector<std::uint8_t>& file, const RightsNotice& notice) {
+    putCodeRange(file, dos::entryCode);
+    putCodeRange(file, dos::viewerCode);
+    putCodeRange(file, dos::commandCode);
+    putBytes(file, dos::writeFailedMessagePlace - fileToSegment, texts::writeFailedMessage);
+    putBytes(file, at::banner, bannerText(notice));
     putBytes(file, at::continueMessage, texts::continueMessage);
     putBytes(file, at::videoModeMessage, texts::videoModeRefusal);
     putWord(file, at::videoSegment, 0xB000);
@@ -139,10 +159,14 @@ void putViewerData(std::vector<std::uint8_t>& file) {
 
 }  // namespace
 
-std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image) {
+std::size_t rightsNoticeRoom() {
+    return bannerSize - bannerHead.size() - noticeLineEnds - bannerTail.size() - bannerEnd.size();
+}
+
+std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image, const RightsNotice& notice) {
     std::vector<std::uint8_t> file(at::text + image.text.size() + 2 * image.lineStarts.size(), 0);
     putHeader(file);
-    putViewerData(file);
+    putViewerData(file, notice);
     file[at::textAttribute] = image.textAttribute;
     std::copy(image.headerLine.begin(), image.headerLine.end(),
               file.begin() + static_cast<std::ptrdiff_t>(at::headerLine));
@@ -194,6 +218,22 @@ std::optional<std::string> findLayoutFault(std::span<const std::uint8_t> file) {
 }
 
 }  // namespace
+
+std::string legacyBannerFirstLine(std::span<const std::uint8_t> file) {
+    if (file.size() < at::banner + bannerSize) {
+        return {};
+    }
+    const auto banner = file.subspan(at::banner, bannerSize);
+    const auto end = std::find(banner.begin(), banner.end(), '\r');
+    return {banner.begin(), end};
+}
+
+bool legacyFileHasViewer(std::span<const std::uint8_t> file) {
+    // The entry code of packers without a viewer: mov ax,4C00h; int 21h.
+    constexpr std::array<std::uint8_t, 5> endsAtOnce = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
+    return file.size() > at::banner &&
+           !std::equal(endsAtOnce.begin(), endsAtOnce.end(), file.begin() + at::loadModule);
+}
 
 ImageResult readLegacyImage(std::span<const std::uint8_t> file) {
     if (auto fault = findLayoutFault(file)) {

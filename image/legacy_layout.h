@@ -3,8 +3,10 @@
 // as the last bytes of the file. Segment offset = file offset + C0h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "image/build_image.h"
@@ -16,8 +18,24 @@ namespace selfdoc::image {
 // breaks an invariant. Never reads outside the bytes given.
 ImageResult readLegacyImage(std::span<const std::uint8_t> file);
 
-// Writes an image that keeps its invariants in the legacy layout. The code regions hold no
-// viewer: the entry code ends the program at once, so DOS starts the file harmlessly.
-std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image);
+// The document's rights notice: five lines of the banner that DOS's TYPE shows, in code
+// page 437; blank when the packer is given none.
+using RightsNotice = std::array<std::string, 5>;
+
+// The bytes the five notice lines can take together in the banner, line ends not counted.
+std::size_t rightsNoticeRoom();
+
+// Writes an image that keeps its invariants in the legacy layout, the 8086 viewer in its code
+// regions: the DOS program that shows the document. A notice longer than its room is cut.
+// The same image and notice give the same bytes.
+std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image,
+                                           const RightsNotice& notice = {});
+
+// The banner's first line, which names the packer and its version; empty when the file is too
+// short to hold one. For a file readLegacyImage accepts.
+std::string legacyBannerFirstLine(std::span<const std::uint8_t> file);
+
+// Whether the file's code regions hold a viewer; files of earlier packers end at once.
+bool legacyFileHasViewer(std::span<const std::uint8_t> file);
 
 }  // namespace selfdoc::image

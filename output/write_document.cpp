@@ -24,8 +24,15 @@ bool writeTextTo(viewer::Viewer& viewer, const std::string& name) {
     return whole && closed;
 }
 
+// A failed write is said on the status row until a key, which does nothing else.
+void reportWriteFailure(viewer::Viewer& viewer) {
+    prompts::writePromptText(viewer, image::texts::writeFailedMessage);
+    viewer.machine.waitKey();
+}
+
 }  // namespace
 
+// Enter on an empty name writes nothing and is no failure.
 void writeDocument(viewer::Viewer& viewer) {
     viewer::clearTextArea(viewer);
     viewer.screen.biosSetCursor(2, 0);
@@ -35,8 +42,7 @@ void writeDocument(viewer::Viewer& viewer) {
     auto& field = viewer.state.fileNameField;
     if (prompts::editPromptField(viewer, field) == prompts::EditEnd::Enter && field.cells[0] != 0 &&
         !writeTextTo(viewer, field.text())) {
-        prompts::writePromptText(viewer, image::texts::writeFailedMessage);
-        viewer.machine.waitKey();
+        reportWriteFailure(viewer);
     }
     viewer::redrawView(viewer);
 }

@@ -22,4 +22,9 @@ ensure_packages() {
 }
 
 # What building and testing selfdoc needs.
-build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev musl-tools musl-dev)
+# nasm assembles the DOS viewer that selfdoc embeds; the tests run it on Unicorn. musl
+# (musl-tools, musl-dev) links the runtime that packed documents carry.
+build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev nasm libunicorn-dev
+                musl-tools musl-dev)
+# The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
+dos_packages=(nasm libunicorn-dev dosbox)

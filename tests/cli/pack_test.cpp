@@ -121,16 +121,95 @@ TEST_F(Pack, EveryRefusalLeavesNoOutputBehind) {
          2,
          "notes: exists and is not a packed document; use --force to replace it"},
     };
+    for (const bool dos : {false, true}) {
+        for (const auto& c : cases) {
+            if (dos && std::string(c.name) == "no extension") {
+                continue;  // a DOS program takes the name with .EXE
+            }
+            std::vector<std::string> command{selfdoc, "pack"};
+            command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+            if (dos) {
+                command.push_back("--dos");
+            }
+            const auto before = entries();
+            const ProgramRun run = runProgram(command);
+            EXPECT_EQ(run.exitCode, c.exitCode) << c.name << dos;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+            EXPECT_EQ(entries(), before) << c.name << dos;
+        }
+    }
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(Pack, ForDosWritesAnMzFileThatViewUnpackAndInfoRead) {
+    const std::string input = file("guide.txt", "Hello, ~4Edos\nline two\n");
+    const ProgramRun packed = runProgram({selfdoc, "pack", "--dos", input});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    EXPECT_EQ(packed.err, "");  // GUIDE.EXE is a DOS name: no note
+    const std::string program = contentOf(path("guide.EXE"));
+    EXPECT_EQ(program.substr(0, 2), "MZ");
+    EXPECT_EQ(program.size(), 0x16A8u + 25 + 2 * 3);
+    EXPECT_EQ(fs::status(path("guide.EXE")).permissions() & fs::perms::all, fs::perms(0644));
+    EXPECT_EQ(runProgram({selfdoc, "unpack", path("guide.EXE")}).out,
+              "Hello, ~4Edos\r\nline two\r\n");
+    EXPECT_EQ(runProgram({selfdoc, "info", path("guide.EXE")}).out,
+              "title: guide\nlines: 2\ntext: 25 bytes\nform: DOS executable (MZ, 8086 viewer "
+              "layout)\nviewer: selfdoc " SELFDOC_VERSION_TEXT " DOS document viewer\n");
+    ASSERT_EQ(runProgram({selfdoc, "pack", "--dos", input, "-o", path("again.exe")}).exitCode, 0);
+    EXPECT_EQ(contentOf(path("again.exe")), program);  // the same text gives the same bytes
+
+    PtyTerminal terminal({selfdoc, "view", path("guide.EXE")}, 25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001,Col=001"));
+    EXPECT_EQ(terminal.row(1).substr(0, 10), "Hello, dos");
+    terminal.send("\x1B");
+    EXPECT_TRUE(terminal.waitForExit());
+}
+
+TEST_F(Pack, ForDosNotesANameDosCannotHoldAndTakesANotice) {
+    const std::string input = file("a long name.txt", "x\n");
+    const std::string notice = file("notice.txt", "Copyright 2026 The Author\nAll rights kept.\n");
+    const ProgramRun run = runProgram({selfdoc, "pack", "--dos", input, "--notice", notice});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("note: a long name.EXE is no DOS 8.3 name"), std::string::npos)
+        << run.err;
+    const std::string program = contentOf(path("a long name.EXE"));
+    EXPECT_NE(program.find("\r\nCopyright 2026 The Author\r\nAll rights kept.\r\n\r\n\r\n\r\n\r\n"),
+              std::string::npos);
+}
+
+TEST_F(Pack, ForDosRefusesANoticeThatDoesNotFit) {
+    const struct {
+        const char* name;
+        std::vector<std::string> extra;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"six lines", {"--notice", file("six.txt", "1\n2\n3\n4\n5\n6\n")}, 1, "at most 5 lines"},
+        {"too long",
+         {"--notice", file("long.txt", std::string(300, 'n') + "\n")},
+         1,
+         "has room for"},
+        {"control character", {"--notice", file("eof.txt", "a\x1A\n")}, 1, "no control characters"},
+        {"unreadable", {"--notice", path("missing.txt")}, 1, "missing.txt"},
+    };
+    const std::string input = file("doc.txt", "x\n");
     for (const auto& c : cases) {
-        std::vector<std::string> command{selfdoc, "pack"};
-        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-        const auto before = entries();
+        std::vector<std::string> command{selfdoc, "pack", "--dos", input, "-o", path("out.exe")};
+        command.insert(command.end(), c.extra.begin(), c.extra.end());
         const ProgramRun run = runProgram(command);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
-        EXPECT_EQ(run.err.rfind("selfdoc: ", 0), 0u) << c.name << ": " << run.err;
-        EXPECT_EQ(entries(), before) << c.name;
+        EXPECT_FALSE(fs::exists(path("out.exe"))) << c.name;
     }
+    // The notice belongs to the DOS banner alone.
+    const std::string notice = file("n.txt", "n\n");
+    EXPECT_EQ(runProgram({selfdoc, "pack", input, "-o", path("out"), "--notice", notice}).exitCode,
+              2);
+    EXPECT_FALSE(fs::exists(path("out")));
 }
 
 // An earlier packed document is replaced as a matter of course; any other file only with

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "dos/viewer_image.h"
 #include "image/build_image.h"
+#include "image/viewer_texts.h"
 
 namespace selfdoc::image {
 namespace {
@@ -61,6 +63,71 @@ TEST(LegacyLayout, TheBannerEndsWithTheEndOfFileMarkAndNothingBeforeHoldsIt) {
     for (std::size_t offset = 0x40; offset < 0x01D2; ++offset) {
         EXPECT_NE(file[offset], 0x1A) << offset;
     }
+}
+
+std::string bytesAt(const std::vector<std::uint8_t>& file, std::size_t offset, std::size_t size) {
+    return {file.begin() + static_cast<std::ptrdiff_t>(offset),
+            file.begin() + static_cast<std::ptrdiff_t>(offset + size)};
+}
+
+// The assembled viewer in its three code ranges, and every data area between them at its
+// file offset with its initial value.
+TEST(LegacyLayout, TheViewerFillsItsCodeRegionsAndEveryDataAreaHoldsItsValue) {
+    const std::vector<std::uint8_t> file = writeLegacyImage(exampleImage());
+    const auto viewer = dos::viewerImage();
+    const std::string assembled(viewer.begin(), viewer.end());
+    for (const dos::CodeRange range : {dos::entryCode, dos::viewerCode, dos::commandCode}) {
+        const std::size_t inImage = range.start - dos::imageOrigin;
+        std::string code = assembled.substr(inImage, range.size);
+        if (range.start == dos::viewerCode.start) {
+            const auto& message = texts::writeFailedMessage;
+            code.replace(code.size() - dos::writeFailedMessageSize, message.size(), message);
+        }
+        EXPECT_EQ(bytesAt(file, range.start - 0xC0u, range.size), code) << range.start;
+    }
+    const std::string zeros(1024, '\0');
+    const std::string status(texts::initialStatusLine);
+    const struct {
+        std::size_t offset;
+        std::string bytes;
+    } areas[] = {
+        {0x01D3, std::string(texts::continueMessage)},
+        {0x01F6, std::string(texts::videoModeRefusal)},
+        {0x021F, std::string("\x00\xB0\xBA\x03", 4)},  // videoSegment, crtStatusPort
+        {0x0223, zeros.substr(0, 2 + 7)},              // cellOffset, the control flags
+        {0x0E90, zeros.substr(0, 4)},
+        {0x0E94, std::string(texts::writePrompt)},
+        {0x0F0A, "\x40" + zeros.substr(0, 65 + 1)},  // fileNameField, the byte after it
+        {0x0F4D, "\x1F" + status + std::string(39, ' ')},
+        {0x0FC5, std::string(texts::scanCodeTable.begin(), texts::scanCodeTable.end()) + '\0'},
+        {0x1026, zeros.substr(0, 2) + "\x3F" + zeros.substr(0, 64)},
+        {0x1069, std::string(texts::goToLinePrompt) + '\0' + "\x04" + zeros.substr(0, 5)},
+        {0x10C0, std::string(texts::findPrompt) + '\0' + zeros.substr(0, 6)},
+        {0x111D, zeros + zeros.substr(0, 4 + 4 + 129)},  // stack, saved stack, tail
+        {0x15A6, std::string("\0\0\xE5\x15\0\0\x5C\0\0\0\x6C\0\0\0", 14)},
+    };
+    for (const auto& area : areas) {
+        EXPECT_EQ(bytesAt(file, area.offset, area.bytes.size()), area.bytes) << area.offset;
+    }
+}
+
+TEST(LegacyLayout, TheBannerNamesThePackerAndCarriesTheNotice) {
+    RightsNotice notice{"(c) The Author", "", "Copy freely.", "", "Last line"};
+    const std::vector<std::uint8_t> file = writeLegacyImage(exampleImage(), notice);
+    const std::string banner = bytesAt(file, 0x4E, 389);
+    EXPECT_EQ(banner.substr(0, banner.find('\r')),
+              "selfdoc " SELFDOC_VERSION_TEXT " DOS document viewer");
+    EXPECT_NE(
+        banner.find("\r\n(c) The Author\r\n\r\nCopy freely.\r\n\r\nLast line\r\n\r\nTo read it"),
+        std::string::npos);
+    EXPECT_EQ(legacyBannerFirstLine(file), banner.substr(0, banner.find('\r')));
+    EXPECT_TRUE(legacyFileHasViewer(file));
+
+    notice[0] = std::string(500, 'x');  // cut to the room, the banner keeps its size
+    const std::vector<std::uint8_t> cut = writeLegacyImage(exampleImage(), notice);
+    EXPECT_EQ(cut.size(), file.size());
+    EXPECT_EQ(bytesAt(cut, 0x4E + 386, 3), "\r\n\x1A");
+    EXPECT_EQ(writeLegacyImage(exampleImage(), notice), cut);  // the same bytes every time
 }
 
 TEST(LegacyLayout, ReadsBackWhatItWrote) {

@@ -59,6 +59,8 @@ TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
     } cases[] = {
         {"no brace: nothing", "~/Xdir", true, 0, false},
         {"too long: not run", "~/X{" + std::string(124, 'a') + "}", true, 0, true},
+        {"123 bytes: run", "~/X{" + std::string(123, 'a') + "}", true, 1, true},
+        {"no closing brace: up to the line end", "~/X{" + std::string(60, 'b'), true, 1, true},
         {"cannot be started", "~/X{missing}", false, 1, true},
     };
     for (const auto& c : cases) {

@@ -96,6 +96,7 @@ TEST(Search, TheStringIsKeptInCapitalsForTheNextPrompt) {
 }
 
 TEST(Search, BytesFrom80hAreNotFolded) {
+    SKIP_ON_DOS_VIEWER("calls startTextSearch");
     Scenario s = viewedAt(documentWith(60, {{5, "caf\x82"}, {8, "CAF\x90"}}), {0, 0});
     std::copy_n("caf\x90", 4, s.state().searchString.cells.begin());
     prompts::startTextSearch(*s.viewer);
@@ -103,6 +104,7 @@ TEST(Search, BytesFrom80hAreNotFolded) {
 }
 
 TEST(Search, AFullFieldOrAnEmptyOneIsNotSearched) {
+    SKIP_ON_DOS_VIEWER("calls startTextSearch");
     Scenario s = viewedAt(documentWith(60, {{5, std::string(63, 'a')}}), {0, 0});
     std::fill_n(s.state().searchString.cells.begin(), 63, 'A');
     prompts::startTextSearch(*s.viewer);
@@ -110,6 +112,22 @@ TEST(Search, AFullFieldOrAnEmptyOneIsNotSearched) {
     EXPECT_EQ(s.state().searchLength, 0);
     s.resume({keys::character('f'), keys::end(), keys::enter()});
     EXPECT_EQ(s.state().view.topLine, 0);
+}
+
+// The same through the embedded search command, so that it runs on either viewer: its text
+// is folded a to z only, and a text that fills the field is not searched.
+TEST(Search, TheEmbeddedSearchFoldsOnlyAToZAndSkipsAFullField) {
+    Scenario s(documentWith(60, {{0, "~/{caf\x90}"}, {5, "caf\x82"}, {8, "CAF\x90"}}));
+    s.run();
+    EXPECT_EQ(s.state().view.topLine, 8);
+    EXPECT_EQ(s.state().searchLength, 4);
+
+    Scenario full(documentWith(60, {{0, "~/{" + std::string(63, 'a') + "}"}, {5, "aaa"}}));
+    full.run();
+    EXPECT_EQ(full.state().view.topLine, 1);  // advanced, not searched
+    EXPECT_EQ(full.state().searchLength, 0);
+    full.resume({keys::character('f'), keys::end(), keys::enter()});
+    EXPECT_EQ(full.state().view.topLine, 1);  // an emptied field is not searched either
 }
 
 TEST(LabelJump, FunctionKeysJumpToTheNextMarkerOfTheirLabel) {

@@ -1,8 +1,10 @@
 #include "support/scenario.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "dos/dos_viewer.h"
 #include "image/build_image.h"
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
@@ -190,9 +192,26 @@ std::ostream& operator<<(std::ostream& out, ScreenWork work) {
     return out << names[static_cast<int>(work)];
 }
 
+ViewerBackend scenarioBackend() {
+    const char* chosen = std::getenv("SELFDOC_SCENARIO_VIEWER");
+    return chosen != nullptr && std::string_view(chosen) == "dos" ? ViewerBackend::Dos
+                                                                  : ViewerBackend::Cpp;
+}
+
+// On the DOS backend the C++ viewer is never run: its state is the copy that tests read.
 Scenario::Scenario(image::DocumentImage documentIn, std::uint8_t videoMode)
     : document(std::move(documentIn)), machine(videoMode) {
     viewer = std::make_unique<viewer::Viewer>(machine, document);
+}
+
+Scenario::Scenario(Scenario&&) noexcept = default;
+Scenario::~Scenario() = default;
+
+dos::DosViewer& Scenario::dosViewerStarting() {
+    if (!dosViewer) {
+        dosViewer = std::make_unique<dos::DosViewer>(machine, document);
+    }
+    return *dosViewer;
 }
 
 namespace {
@@ -210,10 +229,23 @@ void untilTheKeysRunOut(Run run) {
 
 void Scenario::run(const std::vector<platform::ScriptedKey>& keys) {
     machine.addKeys(keys);
+    if (scenarioBackend() == ViewerBackend::Dos) {
+        dos::DosViewer& dos = dosViewerStarting();
+        dos.start();
+        dos.readState(viewer->state);
+        return;
+    }
     untilTheKeysRunOut([this] { viewer::runViewer(*viewer); });
 }
 
 void Scenario::showView(viewer::ViewState view) {
+    if (scenarioBackend() == ViewerBackend::Dos) {
+        dos::DosViewer& dos = dosViewerStarting();
+        dos.writeState(viewer->state);
+        dos.showView(view);
+        dos.readState(viewer->state);
+        return;
+    }
     viewer::readerCanAct(*viewer);
     viewer->state.view = view;
     viewer::redrawView(*viewer);
@@ -221,6 +253,13 @@ void Scenario::showView(viewer::ViewState view) {
 
 void Scenario::resume(const std::vector<platform::ScriptedKey>& keys) {
     machine.addKeys(keys);
+    if (scenarioBackend() == ViewerBackend::Dos) {
+        dos::DosViewer& dos = dosViewerStarting();
+        dos.writeState(viewer->state);
+        dos.resume();
+        dos.readState(viewer->state);
+        return;
+    }
     untilTheKeysRunOut([this] { viewer::runMainLoop(*viewer); });
 }
 

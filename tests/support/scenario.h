@@ -2,6 +2,8 @@
 // emulated machine, and the screen read back row by row.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,6 +15,23 @@
 #include "viewer/viewer_state.h"
 
 namespace selfdoc::testing {
+
+namespace dos {
+class DosViewer;
+}
+
+// Which viewer the scenarios drive: the C++ viewer, or the packed DOS file on the emulated
+// 8086 (SELFDOC_SCENARIO_VIEWER=dos). Both run on the same emulated machine.
+enum class ViewerBackend { Cpp, Dos };
+ViewerBackend scenarioBackend();
+
+// For a test that reaches into the C++ viewer's own parts, which the DOS viewer does not have.
+#define SKIP_ON_DOS_VIEWER(why)                                                                \
+    do {                                                                                       \
+        if (::selfdoc::testing::scenarioBackend() == ::selfdoc::testing::ViewerBackend::Dos) { \
+            GTEST_SKIP() << "C++ viewer only: " << (why);                                      \
+        }                                                                                      \
+    } while (false)
 
 // Named keys as the keyboard BIOS gives them.
 namespace keys {
@@ -67,6 +86,8 @@ class Scenario {
   public:
     explicit Scenario(image::DocumentImage document, std::uint8_t videoMode = 3);
     explicit Scenario(std::string_view text) : Scenario(documentOf(text)) {}
+    Scenario(Scenario&&) noexcept;
+    ~Scenario();
 
     // Runs the viewer from start-up until it ends or the script runs out.
     void run(const std::vector<platform::ScriptedKey>& keys);
@@ -80,6 +101,9 @@ class Scenario {
     // Puts the view where a test wants it and redraws, as a key that moved it would.
     void showView(viewer::ViewState view);
 
+    // On the DOS backend the state is read back from the program's memory after every run,
+    // and what a test changed in it is written back before the next.
+
     std::string row(int r) const { return rowText(machine.screen(), r); }
     std::string attributes(int r) const { return rowAttributes(machine.screen(), r); }
     platform::CursorPosition cursor() const { return machine.screen().cursor(); }
@@ -88,6 +112,10 @@ class Scenario {
     image::DocumentImage document;
     platform::EmulatedMachine machine;
     std::unique_ptr<viewer::Viewer> viewer;
+    std::unique_ptr<dos::DosViewer> dosViewer;  // the DOS backend's viewer, once it runs
+
+  private:
+    dos::DosViewer& dosViewerStarting();
 };
 
 }  // namespace selfdoc::testing

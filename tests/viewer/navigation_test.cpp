@@ -109,6 +109,7 @@ TEST(Navigation, UpKeepsTextHiddenAndEveryOtherKeyClearsIt) {
 }
 
 TEST(Navigation, ClampTopKeepsTheTopLineInTheDocument) {
+    SKIP_ON_DOS_VIEWER("calls clampTop");
     const struct {
         int lines;
         std::int16_t top;

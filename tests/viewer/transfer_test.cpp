@@ -8,6 +8,8 @@ namespace selfdoc::testing {
 namespace {
 
 TEST(Transfers, ARecordedTransferIsCarriedOutBeforeTheNextKey) {
+    SKIP_ON_DOS_VIEWER(
+        "records a Transfer, which the 8086 viewer carries out by resetting its stack");
     Scenario s(numberedLines(40));
     s.run();
     s.state().view.topLine = 9;

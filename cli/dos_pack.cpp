@@ -1,0 +1,123 @@
+// selfdoc pack --dos: the DOS executable of a document, its banner's notice and its name.
+#include "cli/dos_pack.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <utility>
+
+#include "cli/document_loader.h"
+#include "image/legacy_layout.h"
+#include "platform/host_files.h"
+
+namespace selfdoc::cli {
+namespace {
+
+constexpr int fileError = 1;
+
+int failWith(const std::string& message) {
+    std::cerr << "selfdoc: " << message << "\n";
+    return fileError;
+}
+
+bool isDosName(const std::string& path) {
+    const std::filesystem::path name = std::filesystem::path(path).filename();
+    const std::string stem = name.stem().string();
+    const std::string extension = name.extension().string();
+    const auto fits = [](const std::string& part, std::size_t room) {
+        constexpr std::string_view allowed = "!#$%&'()-@^_`{}~";
+        return !part.empty() && part.size() <= room &&
+               std::all_of(part.begin(), part.end(), [&](char c) {
+                   const auto byte = static_cast<unsigned char>(c);
+                   return std::isalnum(byte) != 0 || allowed.find(c) != std::string_view::npos;
+               });
+    };
+    return fits(stem, 8) && (extension.empty() || fits(extension.substr(1), 3));
+}
+
+// The notice file's lines in code page 437: at most five, within the banner's room, with no
+// control character (an 1Ah would end TYPE's listing early).
+std::optional<image::RightsNotice> readNotice(const std::string& path, std::string& error) {
+    const auto bytes = readInputFile(path, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    image::ImportOptions options{image::TextEncoding::Auto, true, image::Unmappable::Refuse};
+    const image::ImportResult text = image::importText(*bytes, options);
+    if (!text.refusal.empty()) {
+        error = path + ": " + text.refusal;
+        return std::nullopt;
+    }
+    image::RightsNotice notice;
+    std::size_t lines = 0;
+    std::size_t used = 0;
+    std::string line;
+    for (const std::uint8_t byte : text.text) {
+        if (byte == '\n') {
+            if (lines == notice.size()) {
+                error = path + ": a notice has at most " + std::to_string(notice.size()) + " lines";
+                return std::nullopt;
+            }
+            used += line.size();
+            notice[lines++] = std::exchange(line, {});
+        } else if (byte == '\t') {
+            line.push_back(' ');
+        } else if (byte != '\r') {
+            if (byte < 0x20) {
+                error = path + ": a notice holds no control characters";
+                return std::nullopt;
+            }
+            line.push_back(static_cast<char>(byte));
+        }
+    }
+    if (used > image::rightsNoticeRoom()) {
+        error = path + ": the notice has " + std::to_string(used) +
+                " characters; the banner has room for " + std::to_string(image::rightsNoticeRoom());
+        return std::nullopt;
+    }
+    return notice;
+}
+
+}  // namespace
+
+// A DOS program takes the input's name with .EXE; DOS itself sees only 8.3 names.
+std::string defaultDosOutput(const std::string& input) {
+    std::filesystem::path path(input);
+    if (path.filename().empty() || path.stem().empty()) {
+        return {};
+    }
+    return path.replace_extension(".EXE").string();
+}
+
+int packForDos(const image::DocumentImage& document, const std::optional<std::string>& noticePath,
+               const std::string& output) {
+    std::string error;
+    image::RightsNotice notice;
+    if (noticePath) {
+        const auto read = readNotice(*noticePath, error);
+        if (!read) {
+            return failWith(error);
+        }
+        notice = *read;
+    }
+    if (!isDosName(output)) {
+        std::cerr << "selfdoc: note: " << std::filesystem::path(output).filename().string()
+                  << " is no DOS 8.3 name; DOS will show it by a shortened name\n";
+    }
+    error = platform::writeFileAtomically(output, image::writeLegacyImage(document, notice), 0644);
+    return error.empty() ? 0 : failWith(error);
+}
+
+// The banner's first line names the packer that made the file and its version.
+std::string dosViewerName(const std::string& input) {
+    std::string error;
+    const auto bytes = readInputFile(input, error);
+    if (!bytes || !image::legacyFileHasViewer(*bytes)) {
+        return "none (the program ends at once)";
+    }
+    const std::string line = image::legacyBannerFirstLine(*bytes);
+    return line.empty() ? "unknown" : line;
+}
+
+}  // namespace selfdoc::cli

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing selfdoc need; "dos" installs only
+# those of the DOS viewer's tests (nasm, Unicorn, DOSBox). Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+if [ "${1:-}" = "dos" ]; then
+    ensure_packages "${dos_packages[@]}"
+else
+    ensure_packages "${build_packages[@]}" "${dos_packages[@]}"
+fi
