@@ -179,16 +179,16 @@ class Formatter {
             end - start > 12) {
             return;  // not a code: dropped
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         for (std::size_t i = start; i < end; ++i) {
             if (code_[i] != ':') {
-                spec.push_back(code_[i]);
+                conversion.push_back(code_[i]);
             }
         }
-        spec.push_back(code_[end] == 's' ? 'd' : code_[end]);
+        conversion.push_back(code_[end] == 's' ? 'd' : code_[end]);
         at_ = end + 1;
         std::array<char, 64> text{};
-        const int length = std::snprintf(text.data(), text.size(), spec.c_str(), pop());
+        const int length = std::snprintf(text.data(), text.size(), conversion.c_str(), pop());
         if (length > 0) {
             out_.append(text.data(),
                         std::min<std::size_t>(static_cast<std::size_t>(length), text.size() - 1));
