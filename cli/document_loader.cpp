@@ -97,9 +97,10 @@ std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
     return loaded;
 }
 
-LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options) {
+std::optional<LoadedDocument> loadPackedDocument(const std::string& path,
+                                                 std::optional<std::vector<std::uint8_t>>& bytes) {
     if (auto packed = loadSelfDisplaying(path, path)) {
-        return std::move(*packed);
+        return packed;
     }
     LoadedDocument loaded;
     if (platform::regularFileSize(path) && elfExtent(path)) {
@@ -110,19 +111,28 @@ LoadedDocument loadDocument(const std::string& path, const image::ImportOptions&
         loaded.error = path + ": not a usable packed document: it is damaged or cut short";
         return loaded;
     }
-    const auto bytes = readInputFile(path, loaded.error);
+    bytes = readInputFile(path, loaded.error);
     if (!bytes) {
         return loaded;
     }
-    if (looksPacked(*bytes)) {
-        loaded.form = DocumentForm::LegacyPacked;
-        image::ImageResult read = image::readLegacyImage(*bytes);
-        if (!read.image) {
-            loaded.error = path + ": not a usable packed document: " + read.refusal;
-        }
-        loaded.image = std::move(read.image);
-        return loaded;
+    if (!looksPacked(*bytes)) {
+        return std::nullopt;
     }
+    loaded.form = DocumentForm::LegacyPacked;
+    image::ImageResult read = image::readLegacyImage(*bytes);
+    if (!read.image) {
+        loaded.error = path + ": not a usable packed document: " + read.refusal;
+    }
+    loaded.image = std::move(read.image);
+    return loaded;
+}
+
+LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options) {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (auto packed = loadPackedDocument(path, bytes)) {
+        return std::move(*packed);
+    }
+    LoadedDocument loaded;
     const image::ImportResult text = image::importText(*bytes, options);
     if (!text.refusal.empty()) {
         loaded.error = path + ": " + text.refusal;

@@ -30,6 +30,11 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path);
 
 LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options);
 
+// The document of a packed file (self-displaying or the legacy DOS layout); none for a file
+// that is neither, which is then a text. bytes holds the file when it was read whole.
+std::optional<LoadedDocument> loadPackedDocument(const std::string& path,
+                                                 std::optional<std::vector<std::uint8_t>>& bytes);
+
 // The document at the end of a self-displaying executable; none when the file carries no
 // trailer. Reads only the trailer and the payload it names. Errors name the file as
 // shownName: the name it was started by, where path is the system's own name for it.

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/embedded_runtime.h"
 #include "cli/pack_command.h"
@@ -63,6 +64,7 @@ platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
 int view(const std::string& path, bool allowCommands) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
+    options.transliterate = true;  // as pack --transliterate would store it
     const cli::LoadedDocument loaded = cli::loadDocument(path, options);
     if (!loaded.image) {
         return failWith(loaded.error);
@@ -110,6 +112,14 @@ int runCommandLine(int argc, char** argv) {
         "Write a DOS executable with the 8086 viewer (default: INPUT as .EXE)");
     packCommand->add_option("--notice", notice, "The DOS banner's rights notice, up to five lines")
         ->needs(dosFlag);
+    packCommand->add_flag("--transliterate", request.transliterate,
+                          "Replace characters code page 437 lacks by their nearest forms");
+    packCommand->add_flag("--slides", request.slides,
+                          "A form feed on a line of its own ends a page of whole screens");
+    packCommand->add_flag("--strict", request.strict, "Refuse to pack when a check warns");
+
+    cli::CheckCommandLine check;
+    cli::addCheckCommand(app, check);
 
     std::string unpackPath;
     std::string unpackOutput;
@@ -151,6 +161,9 @@ int runCommandLine(int argc, char** argv) {
             request.notice = notice;
         }
         return cli::pack(request, cli::embeddedRuntime());
+    }
+    if (*check.command) {
+        return cli::runCheckCommand(check);
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);

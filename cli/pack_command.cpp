@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/dos_pack.h"
 #include "image/packed_executable.h"
@@ -115,25 +116,25 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     if (const auto refusal = replacementRefusal(output, request.force)) {
         return fail(usageError, *refusal);
     }
-    image::ImportOptions options{request.encoding, request.keepTabs, image::Unmappable::Refuse};
-    const image::ImportResult text = image::importText(*source, options);
-    if (!text.refusal.empty()) {
-        return fail(fileError, request.input + ": " + text.refusal);
-    }
     const auto title = request.title ? titleBytes(*request.title, error)
                                      : std::optional(titleFromPath(request.input));
     if (!title) {
         return fail(fileError, error);
     }
-    const image::ImageResult built = image::buildImage(text.text, *title);
-    if (!built.image) {
-        return fail(fileError, request.input + ": " + built.refusal);
+    check::CheckOptions options;
+    options.encoding = request.encoding;
+    options.keepTabs = request.keepTabs;
+    options.transliterate = request.transliterate;
+    options.slides = request.slides;
+    const PackCheck checked = checkForPack(request.input, *source, *title, options, request.strict);
+    if (!checked.image) {
+        return checked.exitCode;
     }
     if (request.dos) {
-        return packForDos(*built.image, request.notice, output);
+        return packForDos(*checked.image, request.notice, output);
     }
     std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
-    const auto payload = image::packedPayload(*built.image, program.size());
+    const auto payload = image::packedPayload(*checked.image, program.size());
     program.insert(program.end(), payload.begin(), payload.end());
     error = platform::writeFileAtomically(output, program, 0755);
     return error.empty() ? 0 : fail(fileError, error);

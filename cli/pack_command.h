@@ -16,6 +16,9 @@ struct PackRequest {
     std::optional<std::string> title;
     image::TextEncoding encoding = image::TextEncoding::Auto;
     bool keepTabs = false;
+    bool transliterate = false;         // characters the code page lacks become their near forms
+    bool slides = false;                // form-feed lines part pages of whole screens
+    bool strict = false;                // a warning of the checks refuses the pack
     bool force = false;                 // replace an existing file that is not a packed document
     bool dos = false;                   // a DOS executable with the 8086 viewer
     std::optional<std::string> notice;  // the DOS banner's rights notice: a file of five lines

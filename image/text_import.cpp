@@ -1,5 +1,6 @@
 #include "image/text_import.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -50,43 +51,80 @@ std::string describe(char32_t character) {
     return name;
 }
 
-// Line and column (from 1, in characters) of each character, as a reader counts them.
-struct Position {
-    std::size_t line = 1;
-    std::size_t column = 1;
+// Advances line and column (from 1, in characters) past a character, as a reader counts.
+void advancePast(SourcePosition& position, char32_t character) {
+    if (character == '\n') {
+        ++position.line;
+        position.column = 1;
+    } else {
+        ++position.column;
+    }
+}
 
-    void advancePast(char32_t character) {
-        if (character == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
+void countReplacement(std::vector<ReplacementCount>& counts, ReplacementKind kind,
+                      SourcePosition at) {
+    for (ReplacementCount& count : counts) {
+        if (count.kind == kind) {
+            ++count.count;
+            return;
         }
     }
-};
+    counts.push_back({kind, 1, at});
+    std::sort(counts.begin(), counts.end(),
+              [](const auto& a, const auto& b) { return a.kind < b.kind; });
+}
 
-ImportResult fromUtf8(std::span<const std::uint8_t> bytes, Unmappable unmappable) {
+std::string unmappableRefusal(const std::vector<UnmappableCharacter>& unmappable) {
+    const UnmappableCharacter& first = unmappable.front();
+    std::string refusal = "line " + std::to_string(first.at.line) + ", column " +
+                          std::to_string(first.at.column) + ": " + describe(first.character) +
+                          " has no code page 437 form";
+    if (unmappable.size() > 1) {
+        refusal += ", and " + std::to_string(unmappable.size() - 1) + " more characters have none";
+    }
+    return refusal;
+}
+
+// Every character the code page lacks is noted; it becomes its near form when asked, else "?".
+void appendCharacter(ImportResult& result, char32_t character, SourcePosition at,
+                     const ImportOptions& options) {
+    if (const auto byte = platform::cp437::byteFor(character)) {
+        result.text.push_back(*byte);
+        return;
+    }
+    if (options.transliterate) {
+        if (const auto near = transliterate(character)) {
+            result.text.insert(result.text.end(), near->replacement.begin(),
+                               near->replacement.end());
+            countReplacement(result.replacements, near->kind, at);
+            return;
+        }
+    }
+    result.unmappable.push_back({at, character});
+    result.text.push_back('?');
+}
+
+ImportResult fromUtf8(std::span<const std::uint8_t> bytes, const ImportOptions& options) {
     ImportResult result;
     std::size_t at =
         bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-    Position position;
+    SourcePosition position;
     while (at < bytes.size()) {
         const Decoded decoded = decodeUtf8(bytes, at);
         if (decoded.length == 0) {
             return {{},
                     "the text is not valid UTF-8 at line " + std::to_string(position.line) +
-                        ", column " + std::to_string(position.column)};
+                        ", column " + std::to_string(position.column),
+                    {},
+                    {}};
         }
-        const auto byte = platform::cp437::byteFor(decoded.value);
-        if (!byte && unmappable == Unmappable::Refuse) {
-            return {{},
-                    "line " + std::to_string(position.line) + ", column " +
-                        std::to_string(position.column) + ": " + describe(decoded.value) +
-                        " has no code page 437 form"};
-        }
-        result.text.push_back(byte.value_or('?'));
-        position.advancePast(decoded.value);
+        appendCharacter(result, decoded.value, position, options);
+        advancePast(position, decoded.value);
         at += decoded.length;
+    }
+    if (!result.unmappable.empty() && options.unmappable == Unmappable::Refuse) {
+        result.refusal = unmappableRefusal(result.unmappable);
+        result.text.clear();
     }
     return result;
 }
@@ -205,7 +243,7 @@ ImportResult importText(std::span<const std::uint8_t> file, const ImportOptions&
     const bool utf8 = options.encoding == TextEncoding::Utf8 ||
                       (options.encoding == TextEncoding::Auto && isValidUtf8(file));
     if (utf8) {
-        result = fromUtf8(file, options.unmappable);
+        result = fromUtf8(file, options);
         if (!result.refusal.empty()) {
             return result;
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/build_image.h"
+#include "image/transliteration.h"
 
 namespace selfdoc::image {
 
@@ -26,11 +27,36 @@ struct ImportOptions {
     TextEncoding encoding = TextEncoding::Auto;
     bool keepTabs = false;
     Unmappable unmappable = Unmappable::Refuse;
+    // Characters the code page lacks become their nearest form first: typographic quotes and
+    // dashes, the ellipsis, special spaces, (c) (R) TM, and accented letters' base letters.
+    bool transliterate = false;
+};
+
+// Where a character stands in the file, from 1, counted in characters.
+struct SourcePosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+};
+
+struct UnmappableCharacter {
+    SourcePosition at;
+    char32_t character = 0;
+};
+
+// How many characters of one kind transliteration replaced, and where the first stood.
+struct ReplacementCount {
+    ReplacementKind kind = ReplacementKind::Quote;
+    std::size_t count = 0;
+    SourcePosition first;
 };
 
 struct ImportResult {
     std::vector<std::uint8_t> text;  // empty with a refusal
     std::string refusal;
+    // Every character left with no code page 437 form, in the order of the file.
+    std::vector<UnmappableCharacter> unmappable;
+    // One entry per kind met, in the order of ReplacementKind.
+    std::vector<ReplacementCount> replacements;
 };
 
 ImportResult importText(std::span<const std::uint8_t> file, const ImportOptions& options);

@@ -17,6 +17,7 @@ void beginDrawing(Viewer& viewer, DrawingKind kind) {
     const bool repeated = std::find(guard.drawnSinceKey.begin(), drawn, view) != drawn;
     if (repeated || guard.drawings == CycleGuard::room) {
         guard.suppressing = true;
+        ++guard.suppressedDrawings;
         return;
     }
     guard.drawnSinceKey[guard.drawings++] = view;

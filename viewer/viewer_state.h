@@ -67,6 +67,9 @@ struct CycleGuard {
     std::array<View, room> drawnSinceKey{};
     std::size_t drawings = 0;
     bool suppressing = false;
+    // Drawings held back since the viewer started. Nothing in the viewer reads it: it lets
+    // the author's checks see where a document would have cycled.
+    std::uint32_t suppressedDrawings = 0;
 };
 
 struct ViewerState {

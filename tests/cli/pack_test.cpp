@@ -95,7 +95,7 @@ TEST_F(Pack, EveryRefusalLeavesNoOutputBehind) {
         {"unmappable",
          {file("euro.txt", "ab\ncd\xE2\x82\xAC\n"), "-o", path("out")},
          1,
-         "line 2, column 3: U+20AC has no code page 437 form"},
+         "euro.txt:2:3: error: U+20AC \"€\" has no code page 437 form"},
         {"title too wide",
          {file("t.txt", "x\n"), "-o", path("out"), "--title", std::string(81, 'T')},
          1,

@@ -1,13 +1,13 @@
-// The tour's own text: every code it shows off is read by the viewer, and every footer fits.
+// The tour's own text: the author's checks find nothing to warn of (every code it shows off
+// is read, every footer fits, every label and wait is reached), and each part is its own.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "image/build_image.h"
-#include "image/text_import.h"
+#include "check/check_document.h"
+#include "check/line_walk.h"
 #include "image/viewer_texts.h"
-#include "markup/code_scanner.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -15,40 +15,33 @@ namespace {
 using markup::Token;
 using markup::TokenKind;
 
-constexpr int rowWidth = 80;
 constexpr std::size_t footerRoom = 63;  // the status row up to its Row and Col fields
 constexpr int textRows = 23;
 
-image::DocumentImage tourImage() {
+check::CheckedDocument checkedTour() {
     std::ifstream in(SELFDOC_SOURCE_DIR "/examples/tour.txt", std::ios::binary);
     const std::string file{std::istreambuf_iterator<char>(in), {}};
-    const auto text =
-        image::importText({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()}, {});
-    EXPECT_EQ(text.refusal, "");  // every character has its code page 437 form
     const std::string title = "tour";
-    auto built = image::buildImage(
-        text.text, {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
-    if (!built.image) {
-        throw std::runtime_error(built.refusal);
-    }
-    return std::move(*built.image);
+    return check::checkText({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()},
+                            {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()},
+                            {});
 }
 
-// The codes of one line as the viewer meets them at column offset 0: those after the 80th
-// drawn character are never read, so they are left out.
-std::vector<Token> codesRead(const image::DocumentImage& tour, int line, int& codesUnread) {
-    const std::span<const std::uint8_t> text(tour.text);
+image::DocumentImage tourImage() {
+    auto checked = checkedTour();
+    if (!checked.image) {
+        throw std::runtime_error("the tour cannot be packed");
+    }
+    return std::move(*checked.image);
+}
+
+// The codes of one line that the viewer reads at column offset 0.
+std::vector<Token> codesRead(const image::DocumentImage& tour, int line) {
     std::vector<Token> codes;
-    int columns = 0;
-    codesUnread = 0;
-    for (Token token = markup::nextToken(text, tour.lineStart(line));
-         token.kind != TokenKind::LineEnd; token = markup::nextToken(text, token.end)) {
-        if (token.kind == TokenKind::Character) {
-            ++columns;
-        } else if (token.kind != TokenKind::DroppedTilde && columns < rowWidth) {
-            codes.push_back(token);
-        } else if (token.kind != TokenKind::DroppedTilde) {
-            ++codesUnread;
+    for (const check::WalkedToken& walked :
+         check::walkLine(tour.text, tour.lineStart(line)).tokens) {
+        if (walked.read && check::isActingCode(walked.token)) {
+            codes.push_back(walked.token);
         }
     }
     return codes;
@@ -63,20 +56,12 @@ bool isCommand(const Token& token, char command) {
     return token.kind == TokenKind::Command && token.value == command;
 }
 
-TEST(Tour, EveryCodeIsReadAndEveryFooterFits) {
-    const image::DocumentImage tour = tourImage();
-    for (int line = 0; line < tour.lineCount(); ++line) {
-        int unread = 0;
-        for (const Token& code : codesRead(tour, line, unread)) {
-            if (isCommand(code, 'F')) {
-                EXPECT_TRUE(code.hasText && code.closed) << "line " << line + 1;
-                EXPECT_LE(bracedText(tour, code).size(), footerRoom) << "line " << line + 1;
-            }
-            if (isCommand(code, 'H')) {
-                EXPECT_LE(bracedText(tour, code).size(), std::size_t{rowWidth}) << line + 1;
-            }
-        }
-        EXPECT_EQ(unread, 0) << "line " << line + 1 << " has codes past column 80";
+TEST(Tour, TheChecksFindNothingToWarnOf) {
+    const check::CheckedDocument checked = checkedTour();
+    ASSERT_TRUE(checked.image);
+    for (const check::Finding& finding : checked.findings) {
+        EXPECT_EQ(finding.severity, check::Severity::Note)
+            << "line " << finding.line << ": " << finding.message << " [" << finding.name << "]";
     }
 }
 
@@ -84,8 +69,7 @@ TEST(Tour, EveryCodeIsReadAndEveryFooterFits) {
 // part's footer replaced.
 TEST(Tour, TheFirstLineSetsTheKeyHelpAgain) {
     const image::DocumentImage tour = tourImage();
-    int unread = 0;
-    const std::vector<Token> codes = codesRead(tour, 0, unread);
+    const std::vector<Token> codes = codesRead(tour, 0);
     const auto footer = std::find_if(codes.begin(), codes.end(),
                                      [](const Token& code) { return isCommand(code, 'F'); });
     ASSERT_NE(footer, codes.end());
@@ -97,15 +81,14 @@ TEST(Tour, TheFirstLineSetsTheKeyHelpAgain) {
 TEST(Tour, EachFunctionKeyShowsOnlyItsOwnPart) {
     const image::DocumentImage tour = tourImage();
     for (int label = 0; label < tour.lineCount(); ++label) {
-        int unread = 0;
-        const std::vector<Token> first = codesRead(tour, label, unread);
+        const std::vector<Token> first = codesRead(tour, label);
         if (first.empty() || first.front().kind != TokenKind::Label) {
             continue;
         }
         const std::uint8_t key = first.front().value;
         int footers = 0;
         for (int line = label; line < std::min(label + textRows, tour.lineCount()); ++line) {
-            for (const Token& code : codesRead(tour, line, unread)) {
+            for (const Token& code : codesRead(tour, line)) {
                 footers += isCommand(code, 'F') ? 1 : 0;
                 EXPECT_TRUE(!isCommand(code, 'W') || key == '7')
                     << "F" << key << " line " << line + 1;

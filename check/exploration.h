@@ -1,0 +1,23 @@
+// The checks that run the document: the viewer on the emulated machine, started and then
+// given, on every screen it reaches, each key a reader moves with (PgDn, PgUp, Home, End,
+// F1 to F10), within a fixed budget. They report the loops the viewer had to stop, key locks
+// never released, and the waits and labels no reader ever reaches.
+#pragma once
+
+#include <cstdint>
+
+#include "check/finding.h"
+#include "image/document_image.h"
+
+namespace selfdoc::check {
+
+// Past either limit the findings of what is never reached are left out.
+struct ExplorationLimits {
+    int screens = 1500;                 // screens followed
+    std::uint64_t calls = 400'000'000;  // machine calls of all probes together
+};
+
+Findings exploreDocument(const image::DocumentImage& document,
+                         const ExplorationLimits& limits = {});
+
+}  // namespace selfdoc::check

@@ -1,0 +1,78 @@
+#include "check/line_walk.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace selfdoc::check {
+namespace {
+
+std::string shown(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    for (const std::uint8_t byte : bytes) {
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += static_cast<char>(byte);
+        } else if (byte != '\r' && byte != '\n') {
+            out += platform::cp437::glyphUtf8(byte);
+        }
+    }
+    return out;
+}
+
+bool isLineEnd(std::span<const std::uint8_t> text, std::size_t position) {
+    return position >= text.size() || text[position] == '\r' || text[position] == '\n';
+}
+
+}  // namespace
+
+// A character takes a column and a code none; once 80 columns are full the drawing reads
+// nothing more of the line, which markup/draw_line does the same way.
+LineWalk walkLine(std::span<const std::uint8_t> text, std::size_t position) {
+    LineWalk walk;
+    for (markup::Token token = markup::nextToken(text, position);
+         token.kind != markup::TokenKind::LineEnd; token = markup::nextToken(text, token.end)) {
+        walk.tokens.push_back({token, walk.shownColumns, walk.shownColumns < rowColumns});
+        if (token.kind == markup::TokenKind::Character) {
+            ++walk.shownColumns;
+        }
+    }
+    return walk;
+}
+
+std::optional<int> scrollThatReads(std::span<const std::uint8_t> text, std::size_t lineStart,
+                                   std::size_t codeBegin) {
+    for (int offset = scrollStep; offset <= largestScroll; offset += scrollStep) {
+        const std::size_t from = lineStart + static_cast<std::size_t>(offset);
+        if (from > codeBegin) {
+            return std::nullopt;
+        }
+        for (std::size_t skipped = lineStart; skipped < from; ++skipped) {
+            if (isLineEnd(text, skipped)) {
+                return std::nullopt;
+            }
+        }
+        for (const WalkedToken& walked : walkLine(text, from).tokens) {
+            if (walked.token.begin == codeBegin && walked.read) {
+                return offset;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool isActingCode(const markup::Token& token) {
+    using markup::TokenKind;
+    return token.kind == TokenKind::ColourCode || token.kind == TokenKind::Label ||
+           token.kind == TokenKind::Command;
+}
+
+std::string codeText(std::span<const std::uint8_t> text, const markup::Token& token) {
+    const std::size_t end = std::min({token.end, token.begin + 3, text.size()});
+    return shown(text.subspan(token.begin, end - token.begin));
+}
+
+std::string bracedText(std::span<const std::uint8_t> text, const markup::Token& token) {
+    return shown(text.subspan(token.textBegin, token.textEnd - token.textBegin));
+}
+
+}  // namespace selfdoc::check

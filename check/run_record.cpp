@@ -1,0 +1,30 @@
+#include "check/run_record.h"
+
+#include "check/line_walk.h"
+
+namespace selfdoc::check {
+
+std::vector<ScreenCode> commandsOnScreen(const image::DocumentImage& document,
+                                         const viewer::ViewState& view, int rows) {
+    std::vector<ScreenCode> codes;
+    const std::span<const std::uint8_t> text(document.text);
+    const auto skip = static_cast<std::uint16_t>(view.columnOffset);
+    for (int row = 1; row <= rows; ++row) {
+        const int line = view.topLine + row - 1;
+        if (line < 0 || line >= document.lineCount()) {
+            continue;
+        }
+        const std::size_t start = document.lineStart(line);
+        if (start + skip >= document.lineStart(line + 1) - 1) {
+            continue;  // the line ends among the skipped bytes
+        }
+        for (const WalkedToken& walked : walkLine(text, start + skip).tokens) {
+            if (walked.read && walked.token.kind == markup::TokenKind::Command) {
+                codes.push_back({line, walked.token.begin, start, walked.column, walked.token});
+            }
+        }
+    }
+    return codes;
+}
+
+}  // namespace selfdoc::check

@@ -1,0 +1,46 @@
+// What running a document found: the screens a reader can reach with the keys that lead from
+// one to another, the waits met and the views drawn on the way; and what a screen shows.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "image/document_image.h"
+#include "markup/code_scanner.h"
+#include "viewer/viewer_state.h"
+
+namespace selfdoc::check {
+
+struct ReachedScreen {
+    viewer::ViewerState state;           // as the viewer waits there for the reader's key
+    std::vector<int> next;               // the screens its keys lead to
+    bool leadsSomewhereUnknown = false;  // a key's run went past its budget
+};
+
+// Where a wait stood: topLine and columnOffset of the view, row and column of the drawing.
+using WaitPlace = std::tuple<std::int16_t, std::int16_t, int, int>;
+
+struct RunRecord {
+    std::vector<ReachedScreen> screens;
+    std::set<WaitPlace> waitsReached;
+    std::set<std::pair<int, int>> viewsDrawn;  // every view a full redraw began to draw
+    bool complete = true;                      // every screen reached was followed
+};
+
+// A command a screen's drawing reads: its line and where it stands.
+struct ScreenCode {
+    int line = 0;
+    std::size_t position = 0;
+    std::size_t lineStart = 0;
+    int column = 0;  // the drawn column
+    markup::Token token;
+};
+
+// The commands that the drawing of the view's first rows reads, row by row.
+std::vector<ScreenCode> commandsOnScreen(const image::DocumentImage& document,
+                                         const viewer::ViewState& view, int rows = 23);
+
+}  // namespace selfdoc::check

@@ -1,0 +1,133 @@
+#include "cli/check_command.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+
+#include "check/report.h"
+#include "cli/document_loader.h"
+
+namespace selfdoc::cli {
+namespace {
+
+constexpr int errorsFound = 1;
+constexpr int warningsUnderStrict = 2;
+
+check::FileReport checkOneFile(const std::string& path, const check::CheckOptions& options) {
+    check::FileReport report{path, {}, {}};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (auto packed = loadPackedDocument(path, bytes)) {
+        if (!packed->image) {
+            // The loader's message names the file, which the finding's place names already.
+            const std::string named = path + ": ";
+            std::string message = packed->error;
+            if (message.starts_with(named)) {
+                message.erase(0, named.size());
+            }
+            report.findings.push_back({check::Severity::Error, 0, 0, message, "unreadable"});
+            return report;
+        }
+        check::CheckedDocument checked = check::checkImage(std::move(*packed->image), options);
+        report.findings = std::move(checked.findings);
+        report.labels = std::move(checked.labels);
+        return report;
+    }
+    check::CheckedDocument checked = check::checkText(*bytes, titleFromPath(path), options);
+    report.findings = std::move(checked.findings);
+    report.labels = std::move(checked.labels);
+    return report;
+}
+
+}  // namespace
+
+void addCheckCommand(CLI::App& app, CheckCommandLine& line) {
+    CheckRequest& request = line.request;
+    line.command = app.add_subcommand("check", "Tell what a document's markup will really do");
+    CLI::App& command = *line.command;
+    command.add_option("FILE", request.files, "Text files or packed documents")->required();
+    command.add_flag("--strict", request.strict, "Exit 2 when a check warns");
+    command.add_option("--format", line.format, "How to write the findings")
+        ->check(CLI::IsMember({"text", "json"}));
+    command.add_flag("--labels", request.labels,
+                     "List every label marker in the order F1 to F10 reach them");
+    command.add_flag("--transliterate", request.options.transliterate,
+                     "Check the text as pack --transliterate stores it");
+    command.add_flag("--slides", request.options.slides,
+                     "Check the text as pack --slides stores it");
+    command.add_option("--encoding", line.encoding, "How the text is encoded")
+        ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
+    command.add_flag("--keep-tabs", request.options.keepTabs, "Keep tabs as they are");
+}
+
+int runCheckCommand(const CheckCommandLine& line) {
+    CheckRequest request = line.request;
+    request.json = line.format == "json";
+    request.options.encoding = line.encoding == "utf-8"   ? image::TextEncoding::Utf8
+                               : line.encoding == "cp437" ? image::TextEncoding::Cp437
+                                                          : image::TextEncoding::Auto;
+    return checkFiles(request);
+}
+
+int checkExitCode(const check::Findings& findings, bool strict) {
+    if (check::hasErrors(findings)) {
+        return errorsFound;
+    }
+    return strict && check::hasWarnings(findings) ? warningsUnderStrict : 0;
+}
+
+int checkFiles(const CheckRequest& request) {
+    std::vector<check::FileReport> reports;
+    check::Findings all;
+    for (const std::string& file : request.files) {
+        reports.push_back(checkOneFile(file, request.options));
+        all.insert(all.end(), reports.back().findings.begin(), reports.back().findings.end());
+        if (!request.json) {
+            check::writeFindings(std::cout, reports.back());
+            if (request.labels) {
+                check::writeLabels(std::cout, reports.back());
+            }
+        }
+    }
+    if (request.json) {
+        check::writeJson(std::cout, reports, request.labels);
+    }
+    std::cout.flush();
+    return checkExitCode(all, request.strict);
+}
+
+std::string counted(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+// The pack's own message comes first, then the findings in the compilers' form.
+PackCheck checkForPack(const std::string& input, std::span<const std::uint8_t> file,
+                       std::span<const std::uint8_t> title, const check::CheckOptions& options,
+                       bool strict) {
+    check::CheckedDocument checked = check::checkText(file, title, options);
+    check::FileReport shown{input, {}, {}};
+    std::copy_if(checked.findings.begin(), checked.findings.end(),
+                 std::back_inserter(shown.findings),
+                 [](const check::Finding& f) { return f.severity != check::Severity::Note; });
+    const auto errors = static_cast<std::size_t>(std::count_if(
+        shown.findings.begin(), shown.findings.end(),
+        [](const check::Finding& f) { return f.severity == check::Severity::Error; }));
+    const std::size_t warnings = shown.findings.size() - errors;
+    PackCheck result;
+    result.exitCode = checkExitCode(checked.findings, strict);
+    if (result.exitCode != 0) {
+        std::cerr << "selfdoc: " << input << ": not packed: "
+                  << (errors > 0 ? counted(errors, "error")
+                                 : counted(warnings, "warning") + ", and --strict is set")
+                  << "\n";
+    } else if (warnings > 0) {
+        std::cerr << "selfdoc: " << input << ": packed with " << counted(warnings, "warning")
+                  << "\n";
+    }
+    check::writeFindings(std::cerr, shown);
+    if (result.exitCode == 0) {
+        result.image = std::move(checked.image);
+    }
+    return result;
+}
+
+}  // namespace selfdoc::cli
