@@ -1,3 +1,5 @@
+// Showing a document on the terminal, or as plain text into a pipe; shared by selfdoc view,
+// a packed document started as selfdoc, and the runtime of a packed document.
 #include "cli/view_command.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Painting the cell array onto the terminal with as few bytes as its description allows.
 #include "platform/terminal/painter.h"
 
 #include "platform/cp437.h"

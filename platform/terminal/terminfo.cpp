@@ -1,3 +1,4 @@
+// Compiled terminfo descriptions found in the standard folders and read with bounds checks.
 #include "platform/terminal/terminfo.h"
 
 #include <fcntl.h>
