@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -273,8 +274,10 @@ void TerminalMachine::rememberResetBytes() {
         painter_->regionReset() + caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
         caps_->moveTo(restingPlace.row, restingPlace.column) + caps_->clearToEndOfLine;
     restore.resetLength = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(restore.resetBytes, reset.data(),
                 std::min(reset.size(), sizeof restore.resetBytes));
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     restore.resetLength = std::min(reset.size(), sizeof restore.resetBytes);
 }
 
