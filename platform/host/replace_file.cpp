@@ -50,6 +50,16 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// printf's "%08x", without printf.
+std::string eightHexDigits(unsigned value) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        text.push_back(digits[(value >> shift) & 0xFu]);
+    }
+    return text;
+}
+
 std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
@@ -59,8 +69,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 int createTemporary(const std::string& target, std::string& name) {
     std::random_device random;
     for (int attempt = 0; attempt < temporaryNameTries; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        const std::string suffix = eightHexDigits(random());
         name = inFolder(folderOf(target), "." + fileNameOf(target) + "." + suffix + ".tmp");
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {

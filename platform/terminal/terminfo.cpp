@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
+
+#include "platform/terminal/number_format.h"
 
 namespace selfdoc::platform::terminal::terminfo {
 namespace {
@@ -149,11 +150,14 @@ std::optional<Entry> Entry::load(std::string_view terminalType) {
         return std::nullopt;
     }
     const std::string name(terminalType);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name.front()));
+    NumberFormat twoHexDigits;
+    twoHexDigits.conversion = 'x';
+    twoHexDigits.zeros = true;
+    twoHexDigits.width = 2;
+    const std::string hex = formatNumber(twoHexDigits, static_cast<unsigned char>(name.front()));
     for (const std::string& folder : searchFolders()) {
         // Letter folders as most systems have them, hexadecimal ones as some others do.
-        for (const std::string& sub : {std::string(1, name.front()), std::string(hex)}) {
+        for (const std::string& sub : {std::string(1, name.front()), hex}) {
             if (const auto bytes = readSmallFile(folder + "/" + sub + "/" + name)) {
                 if (auto entry = parse(*bytes)) {
                     return entry;

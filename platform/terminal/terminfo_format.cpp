@@ -1,8 +1,9 @@
 // The parameter language of terminfo strings: a small stack machine of "%" codes that fills
 // numbers into a capability such as the cursor address.
 #include <array>
-#include <cstdio>
+#include <vector>
 
+#include "platform/terminal/number_format.h"
 #include "platform/terminal/terminfo.h"
 
 namespace selfdoc::platform::terminal::terminfo {
@@ -179,20 +180,14 @@ class Formatter {
             end - start > 12) {
             return;  // not a code: dropped
         }
-        std::string conversion = "%";
-        for (std::size_t i = start; i < end; ++i) {
-            if (code_[i] != ':') {
-                conversion.push_back(code_[i]);
-            }
+        std::string_view flags = code_.substr(start, end - start);
+        if (!flags.empty() && flags.front() == ':') {
+            flags.remove_prefix(1);
         }
-        conversion.push_back(code_[end] == 's' ? 'd' : code_[end]);
         at_ = end + 1;
-        std::array<char, 64> text{};
-        const int length = std::snprintf(text.data(), text.size(), conversion.c_str(), pop());
-        if (length > 0) {
-            out_.append(text.data(),
-                        std::min<std::size_t>(static_cast<std::size_t>(length), text.size() - 1));
-        }
+        // %s is given a number here, and writes it as %d would.
+        const char conversion = code_[end] == 's' ? 'd' : code_[end];
+        out_ += formatNumber(numberFormat(flags, conversion), pop());
     }
 
     // Skips a part not taken: to the matching %e (when elseToo) or %; of this level.

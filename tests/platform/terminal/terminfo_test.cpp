@@ -68,6 +68,20 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, TerminfoReader,
                                          "screen", "screen-256color", "xterm", "xterm-256color",
                                          "rxvt-unicode", "ansi"));
 
+// The number conversions with every flag, width and precision, as ncurses writes them.
+TEST(TerminfoFormat, NumbersAsPrintfWritesThem) {
+    for (const char* code :
+         {"%d",  "%5d",  "%-5d|", "%05d", "%+d",  "% d",  "%.3d",   "%8.3d", "%-+6d|", "%x",  "%#x",
+          "%#X", "%04X", "%o",    "%#o",  "%#5o", "%.0d", "%:-4d|", "%2d",   "%02d",   "%03d"}) {
+        const std::string capability = std::string("%p1") + code;
+        for (const int value : {0, 1, 7, 42, 255, 1000, -1, -42}) {
+            EXPECT_EQ(terminfo::format(capability, value),
+                      std::string(tiparm(capability.c_str(), value)))
+                << code << " " << value;
+        }
+    }
+}
+
 TEST(TerminfoReader, RefusesNamesAndFilesThatAreNoDescription) {
     for (const char* name : {"", "../x/xterm", "x/../../etc/passwd", ".hidden", "no-such-term"}) {
         EXPECT_FALSE(terminfo::Entry::load(name)) << name;
