@@ -73,7 +73,7 @@ std::string formatNumber(const NumberFormat& format, int value) {
             digits.insert(0, static_cast<std::size_t>(*format.precision) - digits.size(), '0');
         }
     }
-    std::string prefix;
+    std::string_view prefix;
     if (isSigned) {
         prefix = value < 0 ? "-" : format.plus ? "+" : format.space ? " " : "";
     } else if (format.alternate && base == 8 && (digits.empty() || digits.front() != '0')) {
@@ -83,15 +83,18 @@ std::string formatNumber(const NumberFormat& format, int value) {
     }
     const std::size_t length = prefix.size() + digits.size();
     const std::size_t width = static_cast<std::size_t>(format.width);
+    const std::size_t padding = length >= width ? 0 : width - length;
     std::string text;
-    if (length >= width) {
-        text = prefix + digits;
-    } else if (format.left) {
-        text = prefix + digits + std::string(width - length, ' ');
-    } else if (format.zeros && !format.precision) {
-        text = prefix + std::string(width - length, '0') + digits;
-    } else {
-        text = std::string(width - length, ' ') + prefix + digits;
+    if (!format.left && !(format.zeros && !format.precision)) {
+        text.append(padding, ' ');
+    }
+    text.append(prefix);
+    if (!format.left && format.zeros && !format.precision) {
+        text.append(padding, '0');
+    }
+    text.append(digits);
+    if (format.left) {
+        text.append(padding, ' ');
     }
     text.resize(std::min<std::size_t>(text.size(), longest));
     return text;
