@@ -9,8 +9,8 @@
 #include "image/text_import.h"
 #include "platform/emulated/emulated_machine.h"
 #include "prompts/search.h"
-#include "viewer/drawing.h"
 #include "viewer/navigation.h"
+#include "viewer/view_drawing.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ using namespace selfdoc;
 
 image::DocumentImage imageOf(const std::string& text) {
     return *image::buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                              {reinterpret_cast<const std::uint8_t*>("Bench"), 5})
-                .image;
+                              {reinterpret_cast<const std::uint8_t*>("Bench"), 5});
 }
 
 // 600 lines of 78 columns: near the largest text a document can hold.
@@ -50,6 +49,7 @@ std::string denseMarkupText() {
 void RedrawDenseMarkup(benchmark::State& state) {
     const auto document = imageOf(denseMarkupText());
     platform::EmulatedMachine machine;
+    machine.setCallBudgetBetweenKeys(std::nullopt);  // the loop redraws without keys
     viewer::Viewer viewer(machine, document);
     for (auto _ : state) {
         viewer::redrawView(viewer);
@@ -60,6 +60,7 @@ BENCHMARK(RedrawDenseMarkup);
 void OneLineScroll(benchmark::State& state) {
     const auto document = imageOf(largestText());
     platform::EmulatedMachine machine;
+    machine.setCallBudgetBetweenKeys(std::nullopt);  // the loop redraws without keys
     viewer::Viewer viewer(machine, document);
     viewer.state.view.topLine = 100;
     bool down = true;
@@ -75,11 +76,14 @@ BENCHMARK(OneLineScroll);
 void SearchWrappingTheLargestDocument(benchmark::State& state) {
     const auto document = imageOf(largestText());
     platform::EmulatedMachine machine;
+    machine.setCallBudgetBetweenKeys(std::nullopt);  // the loop redraws without keys
     viewer::Viewer viewer(machine, document);
     for (auto _ : state) {
         viewer.state.view.topLine = 599;
         std::copy_n("L0001", 6, viewer.state.searchString.cells.begin());
-        prompts::startTextSearch(viewer);
+        prompts::startTextSearch(document, viewer.state.view, viewer.state.searchString,
+                                 viewer.state.searchLength);
+        viewer::redrawView(viewer);
     }
 }
 BENCHMARK(SearchWrappingTheLargestDocument);
@@ -90,7 +94,7 @@ void PackTheLargestDocument(benchmark::State& state) {
                                               text.size());
     for (auto _ : state) {
         const auto imported = image::importText(bytes, {});
-        benchmark::DoNotOptimize(image::buildImage(imported.text, {}));
+        benchmark::DoNotOptimize(image::buildImage(imported->text, {}));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -1,3 +1,4 @@
+// Importing, building and checking a document; the findings sorted by place.
 #include "check/check_document.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include "check/markup_checks.h"
 #include "image/build_image.h"
 #include "image/slides.h"
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::check {
 namespace {
@@ -20,7 +21,7 @@ std::string codePoint(char32_t character) {
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
     std::string text = name;
     if (character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0)) {
-        platform::cp437::appendUtf8(text += " \"", character);
+        platform::utf8::append(text += " \"", character);
         text += "\"";
     }
     return text;
@@ -32,7 +33,7 @@ Finding findingAt(Severity severity, const image::SourcePosition& at, std::strin
             std::move(name)};
 }
 
-void reportUnmappable(const image::ImportResult& imported, Findings& findings) {
+void reportUnmappable(const image::ImportedText& imported, Findings& findings) {
     const auto& all = imported.unmappable;
     for (std::size_t i = 0; i < all.size() && i < unmappableShown; ++i) {
         std::string message = codePoint(all[i].character) + " has no code page 437 form";
@@ -50,7 +51,7 @@ void reportUnmappable(const image::ImportResult& imported, Findings& findings) {
     }
 }
 
-void reportReplacements(const image::ImportResult& imported, Findings& findings) {
+void reportReplacements(const image::ImportedText& imported, Findings& findings) {
     for (const image::ReplacementCount& count : imported.replacements) {
         findings.push_back(findingAt(Severity::Warning, count.first,
                                      std::to_string(count.count) + " " +
@@ -135,28 +136,30 @@ CheckedDocument checkText(std::span<const std::uint8_t> file, std::span<const st
                           const CheckOptions& options) {
     image::ImportOptions importing{options.encoding, options.keepTabs, image::Unmappable::Replace,
                                    options.transliterate};
-    const image::ImportResult imported = image::importText(file, importing);
+    const auto read = image::importText(file, importing);
     CheckedDocument checked;
-    if (!imported.refusal.empty()) {
-        checked.findings.push_back({Severity::Error, 0, 0, imported.refusal, "encoding"});
+    if (!read) {
+        checked.findings.push_back({Severity::Error, 0, 0, read.error().message, "encoding"});
         return checked;
     }
+    const image::ImportedText& imported = *read;
     std::vector<std::uint8_t> text = imported.text;
     image::SlideLayout slides;
     if (options.slides) {
         slides = image::layOutSlides(text);
         text = slides.text;
     }
-    image::ImageResult built = image::buildImage(text, title);
-    if (built.image) {
-        checked = checkImage(std::move(*built.image), options);
+    auto built = image::buildImage(text, title);
+    if (built) {
+        checked = checkImage(std::move(*built), options);
         if (options.slides) {
             mapLines(slides.sourceLines, checked);
         }
     } else {
-        const bool titleRefused = built.refusal.starts_with("the title");
-        checked.findings.push_back({Severity::Error, 0, 0, built.refusal,
-                                    titleRefused ? "title-too-wide" : "text-too-large"});
+        const std::string& refusal = built.error().message;
+        const bool titleRefused = refusal.starts_with("the title");
+        checked.findings.push_back(
+            {Severity::Error, 0, 0, refusal, titleRefused ? "title-too-wide" : "text-too-large"});
     }
     reportUnmappable(imported, checked.findings);
     reportReplacements(imported, checked.findings);

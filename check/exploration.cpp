@@ -1,3 +1,4 @@
+// Running the document screen by screen with the probe keys, and the loops and locks met.
 #include "check/exploration.h"
 
 #include <deque>
@@ -15,7 +16,7 @@
 namespace selfdoc::check {
 namespace {
 
-using viewer::ViewerState;
+using state::ViewerState;
 
 // A reader may stop a scroll that runs by itself at any time: the probe lets it run about a
 // screen's worth of lines at its first speed (8 ticks a line), so every screen on the way is
@@ -77,7 +78,7 @@ class Explorer {
         : document_(document), limits_(limits), viewer_(machine_, document) {
         budget_.autoScrollTicks = autoScrollTicks;
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
-            const viewer::ViewState& view = viewer_.state.view;
+            const state::ViewState& view = viewer_.state.view;
             record_.waitsReached.insert(
                 {view.topLine, view.columnOffset, cursor.row, cursor.column});
         };
@@ -92,7 +93,7 @@ class Explorer {
   private:
     ProbeResult probe(const ViewerState* from, std::optional<platform::Key> key);
     int screenFor(const ViewerState& state);
-    void reportLoop(const viewer::ViewState& view, std::string_view how);
+    void reportLoop(const state::ViewState& view, std::string_view how);
     void report(int line, std::size_t column, std::string message, std::string name);
 
     const image::DocumentImage& document_;
@@ -151,7 +152,7 @@ void Explorer::report(int line, std::size_t column, std::string message, std::st
 
 // The loop is laid to the first command on the screen it ended on that hands control on or
 // leaves a request: one of those brought the screen back.
-void Explorer::reportLoop(const viewer::ViewState& view, std::string_view how) {
+void Explorer::reportLoop(const state::ViewState& view, std::string_view how) {
     constexpr std::string_view transfers = "UDTX{QSBZ0123456789";
     const std::span<const std::uint8_t> text(document_.text);
     for (const ScreenCode& code : commandsOnScreen(document_, view)) {

@@ -1,3 +1,4 @@
+// Listing the label markers in the order the function keys reach them, and unmatched digits.
 #include "check/label_checks.h"
 
 #include <algorithm>

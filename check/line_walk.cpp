@@ -1,3 +1,4 @@
+// Walking a line's codes column by column, as a drawing of it would.
 #include "check/line_walk.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The static checks of the codes, one function per kind of finding.
 #include "check/markup_checks.h"
 
 #include <optional>

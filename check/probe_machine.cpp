@@ -1,3 +1,4 @@
+// The probe machine: one key per run, waits answered, the run stopped at the next key wait.
 #include "check/probe_machine.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Writing findings in the compilers' form, as a label listing, or as JSON.
 #include "check/report.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// What a screen of the run shows, from its recorded view.
 #include "check/run_record.h"
 
 #include "check/line_walk.h"
@@ -5,7 +6,7 @@
 namespace selfdoc::check {
 
 std::vector<ScreenCode> commandsOnScreen(const image::DocumentImage& document,
-                                         const viewer::ViewState& view, int rows) {
+                                         const state::ViewState& view, int rows) {
     std::vector<ScreenCode> codes;
     const std::span<const std::uint8_t> text(document.text);
     const auto skip = static_cast<std::uint16_t>(view.columnOffset);

@@ -10,12 +10,12 @@
 
 #include "image/document_image.h"
 #include "markup/code_scanner.h"
-#include "viewer/viewer_state.h"
+#include "state/viewer_state.h"
 
 namespace selfdoc::check {
 
 struct ReachedScreen {
-    viewer::ViewerState state;           // as the viewer waits there for the reader's key
+    state::ViewerState state;            // as the viewer waits there for the reader's key
     std::vector<int> next;               // the screens its keys lead to
     bool leadsSomewhereUnknown = false;  // a key's run went past its budget
 };
@@ -41,6 +41,6 @@ struct ScreenCode {
 
 // The commands that the drawing of the view's first rows reads, row by row.
 std::vector<ScreenCode> commandsOnScreen(const image::DocumentImage& document,
-                                         const viewer::ViewState& view, int rows = 23);
+                                         const state::ViewState& view, int rows = 23);
 
 }  // namespace selfdoc::check

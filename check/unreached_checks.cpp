@@ -1,3 +1,4 @@
+// The findings of what the run never reached.
 #include "check/unreached_checks.h"
 
 #include "check/label_checks.h"
@@ -37,7 +38,7 @@ void reportLocks(const image::DocumentImage& document, const RunRecord& record,
         if (canFree[i]) {
             continue;
         }
-        const viewer::ViewState& view = record.screens[i].state.view;
+        const state::ViewState& view = record.screens[i].state.view;
         int line = view.topLine;
         std::size_t column = 0;
         for (const ScreenCode& code : commandsOnScreen(document, view)) {
@@ -60,7 +61,7 @@ void reportWaits(const image::DocumentImage& document, const RunRecord& record,
     const std::span<const std::uint8_t> text(document.text);
     std::set<std::size_t> reached;
     for (const auto& [topLine, columnOffset, row, column] : record.waitsReached) {
-        const viewer::ViewState rowView{static_cast<std::int16_t>(topLine + row - 1), columnOffset};
+        const state::ViewState rowView{static_cast<std::int16_t>(topLine + row - 1), columnOffset};
         for (const ScreenCode& code : commandsOnScreen(document, rowView, 1)) {
             if (code.token.value == 'W' && code.column == column) {
                 reached.insert(code.position);

@@ -1,3 +1,4 @@
+// selfdoc check on the command line: each file loaded, checked and reported.
 #include "cli/check_command.h"
 
 #include <CLI/CLI.hpp>
@@ -15,24 +16,29 @@ constexpr int warningsUnderStrict = 2;
 
 check::FileReport checkOneFile(const std::string& path, const check::CheckOptions& options) {
     check::FileReport report{path, {}, {}};
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (auto packed = loadPackedDocument(path, bytes)) {
-        if (!packed->image) {
-            // The loader's message names the file, which the finding's place names already.
-            const std::string named = path + ": ";
-            std::string message = packed->error;
-            if (message.starts_with(named)) {
-                message.erase(0, named.size());
-            }
-            report.findings.push_back({check::Severity::Error, 0, 0, message, "unreadable"});
-            return report;
+    // The loader's message names the file, which the finding's place names already.
+    const auto unreadable = [&](std::string message) {
+        const std::string named = path + ": ";
+        if (message.starts_with(named)) {
+            message.erase(0, named.size());
         }
-        check::CheckedDocument checked = check::checkImage(std::move(*packed->image), options);
+        report.findings.push_back({check::Severity::Error, 0, 0, message, "unreadable"});
+        return report;
+    };
+    std::optional<Result<std::vector<std::uint8_t>>> bytes;
+    if (auto packed = loadPackedDocument(path, bytes)) {
+        if (!*packed) {
+            return unreadable(packed->error().message);
+        }
+        check::CheckedDocument checked = check::checkImage(std::move((*packed)->image), options);
         report.findings = std::move(checked.findings);
         report.labels = std::move(checked.labels);
         return report;
     }
-    check::CheckedDocument checked = check::checkText(*bytes, titleFromPath(path), options);
+    if (!*bytes) {
+        return unreadable(bytes->error().message);
+    }
+    check::CheckedDocument checked = check::checkText(**bytes, titleFromPath(path), options);
     report.findings = std::move(checked.findings);
     report.labels = std::move(checked.labels);
     return report;

@@ -1,11 +1,17 @@
+// Telling the forms of a document file apart and reading each.
 #include "cli/document_loader.h"
 
+#include <elf.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
+#include "platform/little_endian.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -15,27 +21,31 @@ namespace {
 // is refused before it is read, or as soon as it gives one byte more.
 constexpr std::uintmax_t largestDocumentFile = 4ull * image::textAndTableLimit;
 
-std::uint64_t little(const std::uint8_t* bytes, int count) {
-    std::uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i) {
-        value = value << 8 | bytes[i];
-    }
-    return value;
+// A field of the ELF file header, read little-endian at the place <elf.h> gives it.
+template <typename Field>
+std::uint64_t headerField(std::span<const std::uint8_t> header, std::size_t offset) {
+    return platform::little_endian::read<Field>(header, offset);
 }
 
-// Where a 64-bit ELF file's own contents end: its section header table, which the linker
-// puts last, or its program header table. Bytes beyond are a payload appended to it.
+// Where a 64-bit little-endian ELF file's own contents end: its section header table, which
+// the linker puts last, or its program header table. Bytes beyond are a payload appended to
+// it.
 std::optional<std::uint64_t> elfExtent(const std::string& path) {
-    const auto header = platform::readFileRange(path, 0, 64);
-    if (!header || header->size() < 64) {
+    const auto header = platform::host::readFileRange(path, 0, sizeof(Elf64_Ehdr));
+    if (!header || header->size() < sizeof(Elf64_Ehdr)) {
         return std::nullopt;
     }
-    const std::uint8_t* h = header->data();
-    if (h[0] != 0x7F || h[1] != 'E' || h[2] != 'L' || h[3] != 'F' || h[4] != 2 || h[5] != 1) {
+    const std::span<const std::uint8_t> h(*header);
+    if (std::memcmp(h.data(), ELFMAG, SELFMAG) != 0 || h[EI_CLASS] != ELFCLASS64 ||
+        h[EI_DATA] != ELFDATA2LSB) {
         return std::nullopt;
     }
-    const std::uint64_t sections = little(h + 0x28, 8) + little(h + 0x3A, 2) * little(h + 0x3C, 2);
-    const std::uint64_t programs = little(h + 0x20, 8) + little(h + 0x36, 2) * little(h + 0x38, 2);
+    const std::uint64_t sections = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_shoff)) +
+                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shentsize)) *
+                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shnum));
+    const std::uint64_t programs = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_phoff)) +
+                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phentsize)) *
+                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phnum));
     return std::max(sections, programs);
 }
 
@@ -45,9 +55,8 @@ bool looksPacked(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> readInputFile(const std::string& path,
-                                                       std::string& error) {
-    return platform::readWholeFile(path, largestDocumentFile, error);
+Result<std::vector<std::uint8_t>> readInputFile(const std::string& path) {
+    return platform::host::readWholeFile(path, largestDocumentFile);
 }
 
 std::vector<std::uint8_t> titleFromPath(const std::string& path) {
@@ -58,92 +67,83 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     std::vector<std::uint8_t> title =
         image::importText({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()},
                           options)
+            .value_or(image::ImportedText{})
             .text;
     title.resize(std::min<std::size_t>(title.size(), 80));
     return title;
 }
 
-std::optional<LoadedDocument> loadSelfDisplaying(const std::string& path,
-                                                 const std::string& shownName) {
-    const auto size = platform::regularFileSize(path);
+std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path,
+                                                         const std::string& shownName) {
+    const auto size = platform::host::regularFileSize(path);
     if (!size || *size < image::trailerSize) {
         return std::nullopt;
     }
-    const auto last = platform::readFileRange(path, *size - image::trailerSize, image::trailerSize);
+    const auto last =
+        platform::host::readFileRange(path, *size - image::trailerSize, image::trailerSize);
     const auto trailer = last ? image::readTrailer(*last) : std::nullopt;
-    LoadedDocument loaded;
-    loaded.form = DocumentForm::SelfDisplaying;
+    const std::string unusable = shownName + ": not a usable packed document: ";
     if (!trailer) {
         const auto extent = elfExtent(path);
         if (!extent || *extent >= *size) {
             return std::nullopt;
         }
         // A program with bytes behind it whose trailer is gone: a document cut short.
-        loaded.error = shownName + ": not a usable packed document: its document is cut short";
-        return loaded;
+        return fail(unusable + "its document is cut short");
     }
     std::vector<std::uint8_t> payload;
     if (trailer->payloadLength <= largestDocumentFile && trailer->payloadOffset < *size) {
         const auto length = std::min(trailer->payloadLength, *size - trailer->payloadOffset);
-        payload =
-            platform::readFileRange(path, trailer->payloadOffset, static_cast<std::size_t>(length))
-                .value_or(std::vector<std::uint8_t>{});
+        payload = platform::host::readFileRange(path, trailer->payloadOffset,
+                                                static_cast<std::size_t>(length))
+                      .value_or(std::vector<std::uint8_t>{});
     }
-    image::ImageResult read = image::readPayload(*trailer, *size, payload);
-    if (!read.image) {
-        loaded.error = shownName + ": not a usable packed document: " + read.refusal;
+    auto read = image::readPayload(*trailer, *size, payload);
+    if (!read) {
+        return fail(unusable + read.error().message);
     }
-    loaded.image = std::move(read.image);
-    return loaded;
+    return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying};
 }
 
-std::optional<LoadedDocument> loadPackedDocument(const std::string& path,
-                                                 std::optional<std::vector<std::uint8_t>>& bytes) {
+std::optional<Result<LoadedDocument>> loadPackedDocument(
+    const std::string& path, std::optional<Result<std::vector<std::uint8_t>>>& bytes) {
     if (auto packed = loadSelfDisplaying(path, path)) {
         return packed;
     }
-    LoadedDocument loaded;
-    if (platform::regularFileSize(path) && elfExtent(path)) {
+    if (platform::host::regularFileSize(path) && elfExtent(path)) {
         // A program that ends where its own contents end: the selfdoc program alone, or a
         // packed document cut back into its program. Only a regular file is looked at
         // twice: the bytes of a FIFO would be gone.
-        loaded.form = DocumentForm::SelfDisplaying;
-        loaded.error = path + ": not a usable packed document: it is damaged or cut short";
-        return loaded;
+        return fail(path + ": not a usable packed document: it is damaged or cut short");
     }
-    bytes = readInputFile(path, loaded.error);
-    if (!bytes) {
-        return loaded;
-    }
-    if (!looksPacked(*bytes)) {
+    bytes = readInputFile(path);
+    if (!*bytes || !looksPacked(**bytes)) {
         return std::nullopt;
     }
-    loaded.form = DocumentForm::LegacyPacked;
-    image::ImageResult read = image::readLegacyImage(*bytes);
-    if (!read.image) {
-        loaded.error = path + ": not a usable packed document: " + read.refusal;
+    auto read = image::readLegacyImage(**bytes);
+    if (!read) {
+        return fail(path + ": not a usable packed document: " + read.error().message);
     }
-    loaded.image = std::move(read.image);
-    return loaded;
+    return LoadedDocument{std::move(*read), DocumentForm::LegacyPacked};
 }
 
-LoadedDocument loadDocument(const std::string& path, const image::ImportOptions& options) {
-    std::optional<std::vector<std::uint8_t>> bytes;
+Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
+    std::optional<Result<std::vector<std::uint8_t>>> bytes;
     if (auto packed = loadPackedDocument(path, bytes)) {
         return std::move(*packed);
     }
-    LoadedDocument loaded;
-    const image::ImportResult text = image::importText(*bytes, options);
-    if (!text.refusal.empty()) {
-        loaded.error = path + ": " + text.refusal;
-        return loaded;
+    if (!*bytes) {
+        return fail(bytes->error());
     }
-    image::ImageResult built = image::buildImage(text.text, titleFromPath(path));
-    if (!built.image) {
-        loaded.error = path + ": " + built.refusal;
+    const auto text = image::importText(**bytes, options);
+    if (!text) {
+        return fail(path + ": " + text.error().message);
     }
-    loaded.image = std::move(built.image);
-    return loaded;
+    auto built = image::buildImage(text->text, titleFromPath(path));
+    if (!built) {
+        return fail(path + ": " + built.error().message);
+    }
+    return LoadedDocument{std::move(*built), DocumentForm::Text};
 }
 
 }  // namespace selfdoc::cli

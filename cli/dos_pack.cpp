@@ -9,7 +9,7 @@
 
 #include "cli/document_loader.h"
 #include "image/legacy_layout.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -38,26 +38,25 @@ bool isDosName(const std::string& path) {
 
 // The notice file's lines in code page 437: at most five, within the banner's room, with no
 // control character (an 1Ah would end TYPE's listing early).
-std::optional<image::RightsNotice> readNotice(const std::string& path, std::string& error) {
-    const auto bytes = readInputFile(path, error);
+Result<image::RightsNotice> readNotice(const std::string& path) {
+    const auto bytes = readInputFile(path);
     if (!bytes) {
-        return std::nullopt;
+        return fail(bytes.error());
     }
     image::ImportOptions options{image::TextEncoding::Auto, true, image::Unmappable::Refuse};
-    const image::ImportResult text = image::importText(*bytes, options);
-    if (!text.refusal.empty()) {
-        error = path + ": " + text.refusal;
-        return std::nullopt;
+    const auto text = image::importText(*bytes, options);
+    if (!text) {
+        return fail(path + ": " + text.error().message);
     }
     image::RightsNotice notice;
     std::size_t lines = 0;
     std::size_t used = 0;
     std::string line;
-    for (const std::uint8_t byte : text.text) {
+    for (const std::uint8_t byte : text->text) {
         if (byte == '\n') {
             if (lines == notice.size()) {
-                error = path + ": a notice has at most " + std::to_string(notice.size()) + " lines";
-                return std::nullopt;
+                return fail(path + ": a notice has at most " + std::to_string(notice.size()) +
+                            " lines");
             }
             used += line.size();
             notice[lines++] = std::exchange(line, {});
@@ -65,16 +64,15 @@ std::optional<image::RightsNotice> readNotice(const std::string& path, std::stri
             line.push_back(' ');
         } else if (byte != '\r') {
             if (byte < 0x20) {
-                error = path + ": a notice holds no control characters";
-                return std::nullopt;
+                return fail(path + ": a notice holds no control characters");
             }
             line.push_back(static_cast<char>(byte));
         }
     }
     if (used > image::rightsNoticeRoom()) {
-        error = path + ": the notice has " + std::to_string(used) +
-                " characters; the banner has room for " + std::to_string(image::rightsNoticeRoom());
-        return std::nullopt;
+        return fail(path + ": the notice has " + std::to_string(used) +
+                    " characters; the banner has room for " +
+                    std::to_string(image::rightsNoticeRoom()));
     }
     return notice;
 }
@@ -92,12 +90,11 @@ std::string defaultDosOutput(const std::string& input) {
 
 int packForDos(const image::DocumentImage& document, const std::optional<std::string>& noticePath,
                const std::string& output) {
-    std::string error;
     image::RightsNotice notice;
     if (noticePath) {
-        const auto read = readNotice(*noticePath, error);
+        const auto read = readNotice(*noticePath);
         if (!read) {
-            return failWith(error);
+            return failWith(read.error().message);
         }
         notice = *read;
     }
@@ -105,14 +102,14 @@ int packForDos(const image::DocumentImage& document, const std::optional<std::st
         std::cerr << "selfdoc: note: " << std::filesystem::path(output).filename().string()
                   << " is no DOS 8.3 name; DOS will show it by a shortened name\n";
     }
-    error = platform::writeFileAtomically(output, image::writeLegacyImage(document, notice), 0644);
-    return error.empty() ? 0 : failWith(error);
+    const auto written = platform::host::writeFileAtomically(
+        output, image::writeLegacyImage(document, notice), 0644);
+    return written ? 0 : failWith(written.error().message);
 }
 
 // The banner's first line names the packer that made the file and its version.
 std::string dosViewerName(const std::string& input) {
-    std::string error;
-    const auto bytes = readInputFile(input, error);
+    const auto bytes = readInputFile(input);
     if (!bytes || !image::legacyFileHasViewer(*bytes)) {
         return "none (the program ends at once)";
     }

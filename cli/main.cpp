@@ -10,7 +10,8 @@
 #include "cli/embedded_runtime.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -52,24 +53,24 @@ std::optional<std::string> unknownCommand(const CLI::App& app, int argc, char** 
     return "unknown command '" + name + "'; the commands are " + commandList(app);
 }
 
-platform::terminal::TerminalOptions viewingOptions(bool allowCommands) {
-    platform::terminal::TerminalOptions terminal;
-    terminal.commandsAllowed = allowCommands;
-    terminal.howToAllowCommands =
+viewer::ViewerOptions viewingOptions(bool allowCommands) {
+    viewer::ViewerOptions options;
+    options.commands.allowed = allowCommands;
+    options.commands.howToAllow =
         "To let the document run its commands, start it with:\r\n"
         "  selfdoc view --allow-commands FILE";
-    return terminal;
+    return options;
 }
 
 int view(const std::string& path, bool allowCommands) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     options.transliterate = true;  // as pack --transliterate would store it
-    const cli::LoadedDocument loaded = cli::loadDocument(path, options);
-    if (!loaded.image) {
-        return failWith(loaded.error);
+    const auto loaded = cli::loadDocument(path, options);
+    if (!loaded) {
+        return failWith(loaded.error().message);
     }
-    return cli::showDocument(*loaded.image, viewingOptions(allowCommands));
+    return cli::showDocument(loaded->image, viewingOptions(allowCommands));
 }
 
 image::TextEncoding encodingNamed(const std::string& name) {
@@ -81,7 +82,7 @@ image::TextEncoding encodingNamed(const std::string& name) {
 
 int runCommandLine(int argc, char** argv) {
     CLI::App app{"selfdoc: documents that display themselves"};
-    app.set_version_flag("--version", "selfdoc " SELFDOC_VERSION_TEXT);
+    app.set_version_flag("--version", std::string("selfdoc ") + platform::versionText);
     app.require_subcommand(1);
 
     std::string viewPath;
@@ -174,17 +175,28 @@ int runCommandLine(int argc, char** argv) {
     return usageError;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
     // A damaged document is named by the name the reader started it with.
     const std::string startedAs =
-        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::ownProgramPath;
-    if (auto packed = cli::loadSelfDisplaying(platform::ownProgramPath, startedAs)) {
-        if (!packed->image) {
-            return failWith(packed->error);
+        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::host::ownProgramPath;
+    if (auto packed = cli::loadSelfDisplaying(platform::host::ownProgramPath, startedAs)) {
+        if (!*packed) {
+            return failWith(packed->error().message);
         }
-        return cli::showDocument(*packed->image, viewingOptions(true));
+        return cli::showDocument((*packed)->image, viewingOptions(true));
     }
     return runCommandLine(argc, argv);
+}
+
+}  // namespace
+
+// What no part of the program can handle where it happens (memory that has run out) still
+// ends it with a message rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return runProgram(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "selfdoc: " << error.what() << "\n";
+        return fileError;
+    }
 }

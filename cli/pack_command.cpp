@@ -1,3 +1,4 @@
+// pack, unpack and info: each reads its input, reports any fault once, and gives the exit code.
 #include "cli/pack_command.h"
 
 #include <filesystem>
@@ -8,7 +9,8 @@
 #include "cli/dos_pack.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -16,7 +18,7 @@ namespace {
 constexpr int fileError = 1;
 constexpr int usageError = 2;
 
-int fail(int code, const std::string& message) {
+int report(int code, const std::string& message) {
     std::cerr << "selfdoc: " << message << "\n";
     return code;
 }
@@ -36,23 +38,22 @@ std::string defaultOutput(const std::string& input) {
 }
 
 // The title in code page 437, as the header shows it.
-std::optional<std::vector<std::uint8_t>> titleBytes(const std::string& title, std::string& error) {
+Result<std::vector<std::uint8_t>> titleBytes(const std::string& title) {
     image::ImportOptions options;
     options.keepTabs = true;
-    const auto converted = image::importText(
+    auto converted = image::importText(
         {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()}, options);
-    if (!converted.refusal.empty()) {
-        error = "the title: " + converted.refusal;
-        return std::nullopt;
+    if (!converted) {
+        return fail("the title: " + converted.error().message);
     }
-    return converted.text;
+    return std::move(converted->text);
 }
 
 std::string headerTitle(const image::DocumentImage& document) {
     std::string title;
     for (std::size_t i = 0; i < 80; ++i) {
         const std::uint8_t c = document.headerLine[i];
-        platform::cp437::appendUtf8(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
+        platform::utf8::append(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
     }
     const auto first = title.find_first_not_of(' ');
     return first == std::string::npos
@@ -72,24 +73,24 @@ const char* formName(DocumentForm form) {
     return "text file";
 }
 
-std::optional<LoadedDocument> packedDocument(const std::string& input) {
-    LoadedDocument loaded = loadDocument(input, {});
-    if (!loaded.image) {
-        fail(fileError, loaded.error);
-        return std::nullopt;
-    }
-    if (loaded.form == DocumentForm::Text) {
-        fail(fileError, input + ": is not a packed document");
-        return std::nullopt;
+Result<LoadedDocument> packedDocument(const std::string& input) {
+    auto loaded = loadDocument(input, {});
+    if (loaded && loaded->form == DocumentForm::Text) {
+        return fail(input + ": is not a packed document");
     }
     return loaded;
+}
+
+// Whether the file is a packed document of any form, usable or not.
+bool isPackedDocument(const std::string& path) {
+    std::optional<Result<std::vector<std::uint8_t>>> bytes;
+    return loadPackedDocument(path, bytes).has_value();
 }
 
 // An earlier packed document may be replaced; any other file only when asked to.
 std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
-    if (force || !std::filesystem::is_regular_file(output, code) ||
-        loadDocument(output, {}).form != DocumentForm::Text) {
+    if (force || !std::filesystem::is_regular_file(output, code) || isPackedDocument(output)) {
         return std::nullopt;
     }
     return output + ": exists and is not a packed document; use --force to replace it";
@@ -98,28 +99,28 @@ std::optional<std::string> replacementRefusal(const std::string& output, bool fo
 }  // namespace
 
 int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
-    std::string error;
-    const auto source = readInputFile(request.input, error);
+    const auto source = readInputFile(request.input);
     if (!source) {
-        return fail(fileError, error);
+        return report(fileError, source.error().message);
     }
     const std::string output = !request.output.empty() ? request.output
                                : request.dos           ? defaultDosOutput(request.input)
                                                        : defaultOutput(request.input);
     if (output.empty()) {
-        return fail(usageError,
-                    request.input + ": has no extension to drop; name the output with -o");
+        return report(usageError,
+                      request.input + ": has no extension to drop; name the output with -o");
     }
     if (sameFile(output, request.input)) {
-        return fail(usageError, output + ": is the input itself; name another output with -o");
+        return report(usageError, output + ": is the input itself; name another output with -o");
     }
     if (const auto refusal = replacementRefusal(output, request.force)) {
-        return fail(usageError, *refusal);
+        return report(usageError, *refusal);
     }
-    const auto title = request.title ? titleBytes(*request.title, error)
-                                     : std::optional(titleFromPath(request.input));
+    const auto title = request.title
+                           ? titleBytes(*request.title)
+                           : Result<std::vector<std::uint8_t>>(titleFromPath(request.input));
     if (!title) {
-        return fail(fileError, error);
+        return report(fileError, title.error().message);
     }
     check::CheckOptions options;
     options.encoding = request.encoding;
@@ -136,23 +137,23 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
     const auto payload = image::packedPayload(*checked.image, program.size());
     program.insert(program.end(), payload.begin(), payload.end());
-    error = platform::writeFileAtomically(output, program, 0755);
-    return error.empty() ? 0 : fail(fileError, error);
+    const auto written = platform::host::writeFileAtomically(output, program, 0755);
+    return written ? 0 : report(fileError, written.error().message);
 }
 
 int unpack(const std::string& input, const std::string& output, bool toUtf8) {
     const auto loaded = packedDocument(input);
     if (!loaded) {
-        return fileError;
+        return report(fileError, loaded.error().message);
     }
     // As stored; in UTF-8 the line ends are LF, as text files on this system have them.
     std::string text;
-    for (const std::uint8_t byte : loaded->image->text) {
+    for (const std::uint8_t byte : loaded->image.text) {
         if (toUtf8 && byte == '\r') {
             continue;
         }
         if (toUtf8 && byte >= 0x80) {
-            platform::cp437::appendUtf8(text, platform::cp437::glyphOf(byte));
+            platform::utf8::append(text, platform::cp437::glyphOf(byte));
         } else {
             text.push_back(static_cast<char>(byte));
         }
@@ -160,23 +161,24 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
     if (output.empty() || output == "-") {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         std::cout.flush();
-        return std::cout ? 0 : fail(fileError, "cannot write the text to standard output");
+        return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
     }
-    const std::string error = platform::writeFileAtomically(
+    const auto written = platform::host::writeFileAtomically(
         output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
-    return error.empty() ? 0 : fail(fileError, error);
+    return written ? 0 : report(fileError, written.error().message);
 }
 
 int info(const std::string& input) {
-    const LoadedDocument loaded = loadDocument(input, {});
-    if (!loaded.image) {
-        return fail(fileError, loaded.error);
+    const auto loaded = loadDocument(input, {});
+    if (!loaded) {
+        return report(fileError, loaded.error().message);
     }
-    std::cout << "title: " << headerTitle(*loaded.image) << "\n"
-              << "lines: " << loaded.image->lineCount() << "\n"
-              << "text: " << loaded.image->textLength() << " bytes\n"
-              << "form: " << formName(loaded.form) << "\n";
-    if (loaded.form == DocumentForm::LegacyPacked) {
+    const image::DocumentImage& document = loaded->image;
+    std::cout << "title: " << headerTitle(document) << "\n"
+              << "lines: " << document.lineCount() << "\n"
+              << "text: " << document.textLength() << " bytes\n"
+              << "form: " << formName(loaded->form) << "\n";
+    if (loaded->form == DocumentForm::LegacyPacked) {
         std::cout << "viewer: " << dosViewerName(input) << "\n";
     }
     return 0;

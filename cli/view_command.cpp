@@ -1,12 +1,14 @@
-// Showing a document on the terminal, or as plain text into a pipe; shared by selfdoc view,
-// a packed document started as selfdoc, and the runtime of a packed document.
+// Showing a document: the viewer on a terminal machine, or plain text into a pipe; the
+// terminal is always given back before any message. Shared by selfdoc view and the runtime
+// of a packed document, so it writes through descriptors, not iostreams.
 #include "cli/view_command.h"
 
 #include <unistd.h>
 
 #include "markup/plain_text.h"
-#include "platform/host/replace_file.h"
+#include "platform/host/write_all.h"
 #include "platform/terminal/keyboard_device.h"
+#include "platform/terminal/terminal_machine.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::cli {
@@ -14,8 +16,6 @@ namespace {
 
 constexpr int fileError = 1;
 
-// Straight to the descriptor: the runtime of a packed document shares this code and carries
-// no iostreams.
 bool writeText(int fd, const std::string& text) {
     return platform::host::writeAll(fd, {reinterpret_cast<const std::uint8_t*>(text.data()),
                                          text.size()}) == text.size();
@@ -34,14 +34,14 @@ int printPlainText(const image::DocumentImage& document) {
     return 0;
 }
 
-int runOnTerminal(const image::DocumentImage& document, platform::terminal::TerminalOptions options,
-                  std::string& note) {
-    platform::terminal::TerminalMachine machine(std::move(options));
+int runOnTerminal(const image::DocumentImage& document, int keyboardFd,
+                  viewer::ViewerOptions options, std::string& note) {
+    platform::terminal::TerminalMachine machine(platform::terminal::TerminalOptions{keyboardFd});
     note = machine.descriptionNote();
     if (!machine.awaitUsableSize()) {
         return 0;  // the reader left before the window was large enough
     }
-    viewer::Viewer viewer(machine, document);
+    viewer::Viewer viewer(machine, document, std::move(options));
     try {
         viewer::runViewer(viewer);
     } catch (const platform::KeyboardClosed&) {
@@ -52,20 +52,17 @@ int runOnTerminal(const image::DocumentImage& document, platform::terminal::Term
 
 }  // namespace
 
-int showDocument(const image::DocumentImage& document,
-                 platform::terminal::TerminalOptions options) {
+int showDocument(const image::DocumentImage& document, viewer::ViewerOptions options) {
     if (!platform::terminal::standardOutputIsTerminal()) {
         return printPlainText(document);
     }
-    std::string error;
-    const auto keyboard = platform::terminal::KeyboardDevice::open(error);
+    const auto keyboard = platform::terminal::KeyboardDevice::open();
     if (!keyboard) {
-        tellUser(error);
+        tellUser(keyboard.error().message);
         return fileError;
     }
-    options.keyboardFd = keyboard->fd();
     std::string note;
-    const int code = runOnTerminal(document, std::move(options), note);
+    const int code = runOnTerminal(document, keyboard->fd(), std::move(options), note);
     if (!note.empty()) {
         tellUser(note);  // after the terminal is given back
     }

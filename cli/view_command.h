@@ -3,12 +3,12 @@
 #pragma once
 
 #include "image/document_image.h"
-#include "platform/terminal/terminal_machine.h"
+#include "viewer/viewer.h"
 
 namespace selfdoc::cli {
 
 // Runs the viewer on the terminal until it ends, or prints the document as plain text when
 // standard output is no terminal; gives the program's exit code.
-int showDocument(const image::DocumentImage& document, platform::terminal::TerminalOptions options);
+int showDocument(const image::DocumentImage& document, viewer::ViewerOptions options);
 
 }  // namespace selfdoc::cli

@@ -13,8 +13,8 @@ using namespace selfdoc::image;
 
 namespace {
 
-void expectSound(const ImageResult& result) {
-    if (result.image ? findInvariantFault(*result.image).has_value() : result.refusal.empty()) {
+void expectSound(const selfdoc::Result<DocumentImage>& result) {
+    if (result ? findInvariantFault(*result).has_value() : result.error().message.empty()) {
         std::abort();
     }
 }

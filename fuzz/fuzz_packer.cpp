@@ -21,31 +21,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.keepTabs = (data[0] & 0x10) != 0;
     options.unmappable = (data[0] & 0x20) != 0 ? Unmappable::Replace : Unmappable::Refuse;
     const std::span<const std::uint8_t> text(data + 1, size - 1);
-    const ImportResult imported = importText(text, options);
-    if (!imported.refusal.empty()) {
+    const auto imported = importText(text, options);
+    if (!imported.has_value()) {
         return 0;
     }
-    const ImageResult built =
-        buildImage(imported.text, text.first(std::min<std::size_t>(text.size(), 90)));
-    if (!built.image) {
-        if (built.refusal.empty()) {
+    const auto built =
+        buildImage(imported->text, text.first(std::min<std::size_t>(text.size(), 90)));
+    if (!built) {
+        if (built.error().message.empty()) {
             std::abort();
         }
         return 0;
     }
-    if (findInvariantFault(*built.image)) {
+    if (findInvariantFault(*built)) {
         std::abort();
     }
-    const ImageResult legacy = readLegacyImage(writeLegacyImage(*built.image));
-    if (!legacy.image || legacy.image->text != built.image->text) {
+    const auto legacy = readLegacyImage(writeLegacyImage(*built));
+    if (!legacy || legacy->text != built->text) {
         std::abort();
     }
-    const auto payload = packedPayload(*built.image, 0);
+    const auto payload = packedPayload(*built, 0);
     const std::span<const std::uint8_t> packed(payload);
     const auto trailer = readTrailer(packed.last(trailerSize));
-    const ImageResult read =
+    const auto read =
         readPayload(*trailer, payload.size(), packed.first(payload.size() - trailerSize));
-    if (!read.image || read.image->lineStarts != built.image->lineStarts) {
+    if (!read || read->lineStarts != built->lineStarts) {
         std::abort();
     }
     return 0;

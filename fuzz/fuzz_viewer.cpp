@@ -49,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tick += data[i + 1] % 40;
         script.push_back({keys[data[i] % std::size(keys)], tick});
     }
-    image::ImageResult built = image::buildImage(text, {});
-    if (!built.image) {
+    auto built = image::buildImage(text, {});
+    if (!built) {
         return 0;
     }
     platform::EmulatedMachine machine(3);
     machine.addKeys(script);
     machine.setCallBudgetAfterScript(budgetAfterKeys);
-    viewer::Viewer viewer(machine, *built.image);
+    viewer::Viewer viewer(machine, *built);
     try {
         viewer::runViewer(viewer);
     } catch (const platform::KeyboardClosed&) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" clang libclang-rt-14-dev
+ensure_packages "${build_packages[@]}" "${check_packages[@]}"
 seconds=${1:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSELFDOC_FUZZ=ON -DSELFDOC_BUILD_TESTS=OFF -DSELFDOC_STATIC=OFF >/dev/null

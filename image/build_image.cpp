@@ -1,3 +1,4 @@
+// Laying out text as a document image: CR LF line ends, the line-start table, the title.
 #include "image/build_image.h"
 
 #include <algorithm>
@@ -48,16 +49,17 @@ std::string sizeRefusal(std::size_t textBytes, std::size_t lines) {
 
 }  // namespace
 
-ImageResult buildImage(std::span<const std::uint8_t> text, std::span<const std::uint8_t> title) {
+Result<DocumentImage> buildImage(std::span<const std::uint8_t> text,
+                                 std::span<const std::uint8_t> title) {
     constexpr std::size_t headerWidth = 80;
     if (title.size() > headerWidth) {
-        return {std::nullopt, "the title is " + std::to_string(title.size()) +
-                                  " characters wide, and the header holds 80"};
+        return fail("the title is " + std::to_string(title.size()) +
+                    " characters wide, and the header holds 80");
     }
     std::vector<std::uint8_t> lines = withCrLfLineEnds(text);
     const auto lineCount = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
     if (lines.size() + 2 * (lineCount + 1) > textAndTableLimit) {
-        return {std::nullopt, sizeRefusal(lines.size(), lineCount)};
+        return fail(sizeRefusal(lines.size(), lineCount));
     }
     DocumentImage image;
     image.lineStarts = lineStartsOf(lines);
@@ -65,7 +67,7 @@ ImageResult buildImage(std::span<const std::uint8_t> text, std::span<const std::
     std::copy(
         title.begin(), title.end(),
         image.headerLine.begin() + static_cast<std::ptrdiff_t>((headerWidth - title.size()) / 2));
-    return {std::move(image), {}};
+    return image;
 }
 
 }  // namespace selfdoc::image

@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "image/document_image.h"
+#include "platform/result.h"
 
 namespace selfdoc::image {
-
-// Either an image or the reason there is none.
-struct ImageResult {
-    std::optional<DocumentImage> image;
-    std::string refusal;
-};
 
 // Ends every line with CR LF: CR, LF and CR LF each end a line, and a last line without an
 // end gets one. An empty text stays empty.
@@ -24,6 +19,7 @@ std::vector<std::uint8_t> withCrLfLineEnds(std::span<const std::uint8_t> text);
 // Lays out text (code page 437 bytes, any line ends) with its line-start table, and the title
 // centred in the header line with 00h in every other cell. Refuses a title wider than the
 // header and a text too large for the segment.
-ImageResult buildImage(std::span<const std::uint8_t> text, std::span<const std::uint8_t> title);
+Result<DocumentImage> buildImage(std::span<const std::uint8_t> text,
+                                 std::span<const std::uint8_t> title);
 
 }  // namespace selfdoc::image

@@ -1,3 +1,4 @@
+// The image's invariants, checked and named when one is broken.
 #include "image/document_image.h"
 
 #include <string>

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_mode.h"
+
 namespace selfdoc::image {
 
 inline constexpr std::uint16_t textStart = 0x1768;
-inline constexpr std::uint8_t initialTextAttribute = 0x1F;
 // The text and its table end within the 64 KB segment.
 inline constexpr std::uint32_t segmentEnd = 0x10000;
 // The most bytes that the text and its line-start table can take together.
@@ -25,7 +26,7 @@ struct DocumentImage {
     std::vector<std::uint8_t> text;
     std::vector<std::uint16_t> lineStarts;  // entry i: the place where line i begins
     std::array<std::uint8_t, 81> headerLine{};
-    std::uint8_t textAttribute = initialTextAttribute;
+    std::uint8_t textAttribute = platform::attribute::initialText;
 
     std::uint16_t textLength() const { return static_cast<std::uint16_t>(text.size()); }
     std::int16_t entryCount() const { return static_cast<std::int16_t>(lineStarts.size()); }

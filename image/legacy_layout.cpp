@@ -1,3 +1,5 @@
+// The legacy MZ file at its fixed offsets: written with the DOS viewer, its fixed texts and
+// tables, and read only after every field of its layout has been checked.
 #include "image/legacy_layout.h"
 
 #include <algorithm>
@@ -5,6 +7,9 @@
 
 #include "dos/viewer_image.h"
 #include "image/viewer_texts.h"
+#include "platform/little_endian.h"
+#include "platform/text_mode.h"
+#include "platform/version.h"
 
 namespace selfdoc::image {
 namespace {
@@ -52,20 +57,20 @@ constexpr std::size_t pageSize = 512;
 constexpr std::uint16_t segmentParagraphs = 0x1000;
 
 std::uint16_t wordAt(std::span<const std::uint8_t> file, std::size_t offset) {
-    return static_cast<std::uint16_t>(file[offset] | (file[offset + 1] << 8));
+    return platform::little_endian::read<std::uint16_t>(file, offset);
 }
 
+// Every word of the layout is 16 bits; a wider value keeps its low word.
 void putWord(std::vector<std::uint8_t>& file, std::size_t offset, std::uint32_t value) {
-    file[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    file[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    platform::little_endian::write(std::span(file), offset, static_cast<std::uint16_t>(value));
 }
 
 void putBytes(std::vector<std::uint8_t>& file, std::size_t offset, std::string_view bytes) {
     std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-ImageResult refused(std::string why) {
-    return {std::nullopt, std::move(why)};
+Failure refused(std::string why) {
+    return fail(std::move(why));
 }
 
 // Size in bytes that the MZ header's page fields give.
@@ -79,17 +84,19 @@ std::size_t sizeFromHeader(std::span<const std::uint8_t> file) {
 }
 
 // What a reader who lists the file with TYPE sees; TYPE stops at the 1Ah at its end.
-constexpr std::string_view bannerHead = "selfdoc " SELFDOC_VERSION_TEXT
-                                        " DOS document viewer\r\n"
-                                        "This file is a document packed with its own viewer.\r\n";
+std::string bannerHead() {
+    return std::string("selfdoc ") + platform::versionText +
+           " DOS document viewer\r\n"
+           "This file is a document packed with its own viewer.\r\n";
+}
 constexpr std::string_view bannerTail =
     "\r\n"
     "To read it, type the name of this file at the DOS prompt.";
 constexpr std::string_view bannerEnd = "\r\n\x1A";
-constexpr std::size_t noticeLineEnds = 5 * 2;
+constexpr std::size_t noticeLineEnds = std::size_t{5} * 2;
 
 std::string bannerText(const RightsNotice& notice) {
-    std::string banner(bannerHead);
+    std::string banner = bannerHead();
     std::size_t room = rightsNoticeRoom();
     for (const std::string& line : notice) {
         const std::size_t kept = std::min(line.size(), room);
@@ -139,8 +146,8 @@ void putViewerData(std::vector<std::uint8_t>& file, const RightsNotice& notice) 
     putBytes(file, at::banner, bannerText(notice));
     putBytes(file, at::continueMessage, texts::continueMessage);
     putBytes(file, at::videoModeMessage, texts::videoModeRefusal);
-    putWord(file, at::videoSegment, 0xB000);
-    putWord(file, at::crtStatusPort, 0x03BA);
+    putWord(file, at::videoSegment, platform::monochromeVideoSegment);
+    putWord(file, at::crtStatusPort, platform::monochromeCrtStatusPort);
     putBytes(file, at::writePrompt, texts::writePrompt);
     putEmptyField(file, at::fileNameField, 64);
     putBytes(file, at::statusLine, texts::initialStatusLine);
@@ -160,7 +167,7 @@ void putViewerData(std::vector<std::uint8_t>& file, const RightsNotice& notice) 
 }  // namespace
 
 std::size_t rightsNoticeRoom() {
-    return bannerSize - bannerHead.size() - noticeLineEnds - bannerTail.size() - bannerEnd.size();
+    return bannerSize - bannerHead().size() - noticeLineEnds - bannerTail.size() - bannerEnd.size();
 }
 
 std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image, const RightsNotice& notice) {
@@ -211,7 +218,7 @@ std::optional<std::string> findLayoutFault(std::span<const std::uint8_t> file) {
     if (wordAt(file, at::lineStartsAddress) != textStart + length) {
         return std::string("its line table does not follow the text");
     }
-    if (file.size() != at::text + length + 2 * entries) {
+    if (file.size() != at::text + length + std::size_t{2} * entries) {
         return std::string("its line table is not the last thing in the file");
     }
     return std::nullopt;
@@ -235,7 +242,7 @@ bool legacyFileHasViewer(std::span<const std::uint8_t> file) {
            !std::equal(endsAtOnce.begin(), endsAtOnce.end(), file.begin() + at::loadModule);
 }
 
-ImageResult readLegacyImage(std::span<const std::uint8_t> file) {
+Result<DocumentImage> readLegacyImage(std::span<const std::uint8_t> file) {
     if (auto fault = findLayoutFault(file)) {
         return refused(*fault);
     }
@@ -253,7 +260,7 @@ ImageResult readLegacyImage(std::span<const std::uint8_t> file) {
     if (auto fault = findInvariantFault(image)) {
         return refused("its document is damaged: " + *fault);
     }
-    return {std::move(image), {}};
+    return image;
 }
 
 }  // namespace selfdoc::image

@@ -16,7 +16,7 @@ namespace selfdoc::image {
 
 // Reads a packed file; refuses, naming the fault, a file that is not one or whose document
 // breaks an invariant. Never reads outside the bytes given.
-ImageResult readLegacyImage(std::span<const std::uint8_t> file);
+Result<DocumentImage> readLegacyImage(std::span<const std::uint8_t> file);
 
 // The document's rights notice: five lines of the banner that DOS's TYPE shows, in code
 // page 437; blank when the packer is given none.

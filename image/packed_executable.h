@@ -37,7 +37,7 @@ std::optional<Trailer> readTrailer(std::span<const std::uint8_t> lastBytes);
 
 // Checks the payload against the trailer for a file of fileSize bytes and reads the image;
 // refuses, naming the fault, a payload that is cut, changed or breaks an invariant.
-ImageResult readPayload(const Trailer& trailer, std::uint64_t fileSize,
-                        std::span<const std::uint8_t> payload);
+Result<DocumentImage> readPayload(const Trailer& trailer, std::uint64_t fileSize,
+                                  std::span<const std::uint8_t> payload);
 
 }  // namespace selfdoc::image

@@ -1,3 +1,4 @@
+// Laying out pages parted by form feeds as whole screens.
 #include "image/slides.h"
 
 #include "image/build_image.h"

@@ -1,49 +1,15 @@
+// Text files to code page 437 bytes: the encoding, the byte order mark, transliteration,
+// the tab stops.
 #include "image/text_import.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::image {
 namespace {
-
-struct Decoded {
-    char32_t value = 0;
-    std::size_t length = 0;  // 0: not a well-formed character
-};
-
-Decoded decodeUtf8(std::span<const std::uint8_t> bytes, std::size_t at) {
-    const std::uint8_t lead = bytes[at];
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
-    } else {
-        return {};
-    }
-    if (at + length > bytes.size()) {
-        return {};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((bytes[at + i] & 0xC0) != 0x80) {
-            return {};
-        }
-        value = (value << 6) | (bytes[at + i] & 0x3F);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return {};
-    }
-    return {value, length};
-}
 
 std::string describe(char32_t character) {
     char name[16];
@@ -86,7 +52,7 @@ std::string unmappableRefusal(const std::vector<UnmappableCharacter>& unmappable
 }
 
 // Every character the code page lacks is noted; it becomes its near form when asked, else "?".
-void appendCharacter(ImportResult& result, char32_t character, SourcePosition at,
+void appendCharacter(ImportedText& result, char32_t character, SourcePosition at,
                      const ImportOptions& options) {
     if (const auto byte = platform::cp437::byteFor(character)) {
         result.text.push_back(*byte);
@@ -104,27 +70,23 @@ void appendCharacter(ImportResult& result, char32_t character, SourcePosition at
     result.text.push_back('?');
 }
 
-ImportResult fromUtf8(std::span<const std::uint8_t> bytes, const ImportOptions& options) {
-    ImportResult result;
+Result<ImportedText> fromUtf8(std::span<const std::uint8_t> bytes, const ImportOptions& options) {
+    ImportedText result;
     std::size_t at =
         bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
     SourcePosition position;
     while (at < bytes.size()) {
-        const Decoded decoded = decodeUtf8(bytes, at);
+        const platform::utf8::Decoded decoded = platform::utf8::decode(bytes, at);
         if (decoded.length == 0) {
-            return {{},
-                    "the text is not valid UTF-8 at line " + std::to_string(position.line) +
-                        ", column " + std::to_string(position.column),
-                    {},
-                    {}};
+            return fail("the text is not valid UTF-8 at line " + std::to_string(position.line) +
+                        ", column " + std::to_string(position.column));
         }
         appendCharacter(result, decoded.value, position, options);
         advancePast(position, decoded.value);
         at += decoded.length;
     }
     if (!result.unmappable.empty() && options.unmappable == Unmappable::Refuse) {
-        result.refusal = unmappableRefusal(result.unmappable);
-        result.text.clear();
+        return fail(unmappableRefusal(result.unmappable));
     }
     return result;
 }
@@ -201,17 +163,6 @@ std::size_t copyCode(std::span<const std::uint8_t> text, std::size_t at,
 
 }  // namespace
 
-bool isValidUtf8(std::span<const std::uint8_t> bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const Decoded decoded = decodeUtf8(bytes, at);
-        if (decoded.length == 0) {
-            return false;
-        }
-        at += decoded.length;
-    }
-    return true;
-}
-
 std::vector<std::uint8_t> expandTabs(std::span<const std::uint8_t> text) {
     std::vector<std::uint8_t> out;
     out.reserve(text.size());
@@ -238,22 +189,15 @@ std::vector<std::uint8_t> expandTabs(std::span<const std::uint8_t> text) {
     return out;
 }
 
-ImportResult importText(std::span<const std::uint8_t> file, const ImportOptions& options) {
-    ImportResult result;
+Result<ImportedText> importText(std::span<const std::uint8_t> file, const ImportOptions& options) {
     const bool utf8 = options.encoding == TextEncoding::Utf8 ||
-                      (options.encoding == TextEncoding::Auto && isValidUtf8(file));
-    if (utf8) {
-        result = fromUtf8(file, options);
-        if (!result.refusal.empty()) {
-            return result;
-        }
-    } else {
-        result.text.assign(file.begin(), file.end());
+                      (options.encoding == TextEncoding::Auto && platform::utf8::isValid(file));
+    auto imported = utf8 ? fromUtf8(file, options)
+                         : Result<ImportedText>(ImportedText{{file.begin(), file.end()}, {}, {}});
+    if (imported && !options.keepTabs) {
+        imported->text = expandTabs(imported->text);
     }
-    if (!options.keepTabs) {
-        result.text = expandTabs(result.text);
-    }
-    return result;
+    return imported;
 }
 
 }  // namespace selfdoc::image

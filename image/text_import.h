@@ -50,22 +50,21 @@ struct ReplacementCount {
     SourcePosition first;
 };
 
-struct ImportResult {
-    std::vector<std::uint8_t> text;  // empty with a refusal
-    std::string refusal;
-    // Every character left with no code page 437 form, in the order of the file.
+struct ImportedText {
+    std::vector<std::uint8_t> text;
+    // Every character left with no code page 437 form ("?" in the text), in the order of the
+    // file.
     std::vector<UnmappableCharacter> unmappable;
     // One entry per kind met, in the order of ReplacementKind.
     std::vector<ReplacementCount> replacements;
 };
 
-ImportResult importText(std::span<const std::uint8_t> file, const ImportOptions& options);
+// The text as code page 437 bytes, or why it cannot be one: it is not the UTF-8 it was said
+// to be, or (refusing) it holds characters with no code page 437 form.
+Result<ImportedText> importText(std::span<const std::uint8_t> file, const ImportOptions& options);
 
 // Expands each TAB to the next stop of 8 columns, counting only what the viewer shows of the
 // line: tilde codes take no column, and neither does the text a command reads.
 std::vector<std::uint8_t> expandTabs(std::span<const std::uint8_t> text);
-
-// Whether the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
-bool isValidUtf8(std::span<const std::uint8_t> bytes);
 
 }  // namespace selfdoc::image

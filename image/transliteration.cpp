@@ -1,3 +1,4 @@
+// The table of near forms and the lookup in it.
 #include "image/transliteration.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Reading a line's tokens without acting on them.
 #include "markup/code_scanner.h"
 
 #include <algorithm>

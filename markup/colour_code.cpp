@@ -1,12 +1,14 @@
+// Reading a colour code's two digits into the text attribute.
 #include "markup/colour_code.h"
 
 namespace selfdoc::markup {
-std::size_t applyColourCode(viewer::Viewer& viewer, std::size_t position) {
-    const auto& text = viewer.image.text;
+
+std::size_t applyColourCode(const std::vector<std::uint8_t>& text, std::size_t position,
+                            std::uint8_t& textAttribute) {
     if (!isHexDigit(text[position]) || !isHexDigit(text[position + 1])) {
         return position;
     }
-    viewer.state.textAttribute =
+    textAttribute =
         static_cast<std::uint8_t>(16 * hexValue(text[position]) + hexValue(text[position + 1]));
     return position + 2;
 }

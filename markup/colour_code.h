@@ -3,14 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "markup/code_scanner.h"
-#include "viewer/viewer_state.h"
 
 namespace selfdoc::markup {
 
 // If the two bytes at position are hex digits, sets textAttribute from them and returns the
 // position after them; otherwise changes nothing and returns position.
-std::size_t applyColourCode(viewer::Viewer& viewer, std::size_t position);
+std::size_t applyColourCode(const std::vector<std::uint8_t>& text, std::size_t position,
+                            std::uint8_t& textAttribute);
 
 }  // namespace selfdoc::markup

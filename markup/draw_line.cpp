@@ -1,3 +1,4 @@
+// Drawing one document line cell by cell, with its codes obeyed where they stand.
 #include "markup/draw_line.h"
 
 #include "markup/colour_code.h"
@@ -7,7 +8,6 @@ namespace selfdoc::markup {
 namespace {
 
 constexpr std::uint8_t tilde = '~';
-constexpr int rowWidth = 80;
 
 bool endsLine(std::uint8_t byte) {
     return byte == '\r' || byte == '\n';
@@ -17,15 +17,15 @@ bool endsLine(std::uint8_t byte) {
 
 // A code takes no column; every ordinary character takes one, shown or hidden. The cursor is
 // placed before each byte is read, so it stands where the drawing is while a command waits.
-DrawOutcome drawLine(viewer::Viewer& viewer, int row, std::size_t position) {
-    auto& state = viewer.state;
-    const auto& text = viewer.image.text;
+DrawOutcome drawLine(const LineContext& context, int row, std::size_t position) {
+    auto& state = context.state;
+    const auto& text = context.image.text;
     if (state.flags.quitRequested != 0) {
         return DrawOutcome::Complete;
     }
     int column = 0;
     while (true) {
-        viewer.screen.setCursor(row, column);
+        context.screen.setCursor(state.screenMode, row, column);
         std::uint8_t character = text[position++];
         if (endsLine(character)) {
             return DrawOutcome::Complete;
@@ -37,7 +37,7 @@ DrawOutcome drawLine(viewer::Viewer& viewer, int row, std::size_t position) {
             } else if (next == '{') {
                 continue;  // the brace is read next, as an ordinary character
             } else if (next == '/') {
-                const CommandOutcome outcome = obeyEmbeddedCommand(viewer, position + 1);
+                const CommandOutcome outcome = obeyEmbeddedCommand(context, position + 1);
                 if (outcome.drawingEnded) {
                     return DrawOutcome::Abandoned;
                 }
@@ -48,14 +48,14 @@ DrawOutcome drawLine(viewer::Viewer& viewer, int row, std::size_t position) {
                 continue;
             } else if (isHexDigit(next)) {
                 // A broken code leaves position on its digit, which is then read as text.
-                position = applyColourCode(viewer, position);
+                position = applyColourCode(text, position, state.textAttribute);
                 continue;
             }
         }
         if (state.flags.textHidden == 0) {
-            viewer.screen.writeCell(character, state.textAttribute);
+            context.screen.writeCell(state.screenMode, character, state.textAttribute);
         }
-        if (++column == rowWidth) {
+        if (++column == platform::screenColumns) {
             return DrawOutcome::Complete;
         }
     }

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 
-#include "viewer/viewer_state.h"
+#include "image/document_image.h"
+#include "platform/machine.h"
+#include "screen/text_screen.h"
+#include "state/viewer_state.h"
 
 namespace selfdoc::markup {
 
@@ -13,7 +16,17 @@ enum class DrawOutcome {
     Abandoned,  // an embedded command ended the drawing; the caller does nothing more
 };
 
+// What a line's codes reach while it is drawn: the keyboard (a wait), the screen, the
+// document, and the state its codes and commands change (colour, flags, header and status
+// lines, the search string, the view, the cycle guard and the transfer they record).
+struct LineContext {
+    platform::Machine& machine;
+    screen::TextScreen& screen;
+    const image::DocumentImage& image;
+    state::ViewerState& state;
+};
+
 // Draws the line from position (just past the skipped columns) into a text row.
-DrawOutcome drawLine(viewer::Viewer& viewer, int row, std::size_t position);
+DrawOutcome drawLine(const LineContext& context, int row, std::size_t position);
 
 }  // namespace selfdoc::markup

@@ -1,28 +1,28 @@
+// What each embedded command does when a drawing meets it.
 #include "markup/embedded_command.h"
 
 #include <algorithm>
 
-#include "viewer/cycle_guard.h"
-#include "viewer/drawing.h"
-#include "viewer/status_line.h"
+#include "drawing/cycle_guard.h"
+#include "drawing/header_line.h"
+#include "drawing/status_line.h"
+#include "platform/scan_codes.h"
 
 namespace selfdoc::markup {
 namespace {
 
-using viewer::Transfer;
-namespace request = viewer::request;
+namespace request = state::request;
+namespace transfer = state::transfer;
 
-constexpr std::uint8_t escape = 0x1B;
 constexpr std::size_t footerCells = 63;
 
 CommandOutcome goOn(std::size_t position) {
     return {false, position};
 }
 
-CommandOutcome endDrawing(viewer::Viewer& viewer, Transfer transfer, std::size_t position = 0) {
-    viewer.state.transfer = transfer;
-    viewer.state.commandPosition = position;
-    return {true, position};
+CommandOutcome endDrawing(state::ViewerState& state, state::Transfer transfer) {
+    state.transfer = transfer;
+    return {true, 0};
 }
 
 // The bytes from position up to a "}" or CR, which is consumed and not copied; they are
@@ -49,14 +49,15 @@ std::size_t skipBracedText(const std::vector<std::uint8_t>& text, std::size_t po
 
 // Waiting keys are discarded first; Esc ends the program with the screen as far as drawn.
 // The key is the reader's chance to act, so a slide loop of waits goes on round after round.
-CommandOutcome waitForKey(viewer::Viewer& viewer, std::size_t position) {
-    while (viewer.machine.peekKey()) {
-        viewer.machine.waitKey();
+CommandOutcome waitForKey(const LineContext& context, std::size_t position) {
+    auto& machine = context.machine;
+    while (machine.peekKey()) {
+        machine.waitKey();
     }
-    const bool escaped = viewer.machine.waitKey().character == escape;
-    viewer::readerCanAct(viewer);
+    const bool escaped = machine.waitKey().character == platform::character::escape;
+    drawing::readerCanAct(context.state.cycleGuard);
     if (escaped) {
-        return endDrawing(viewer, Transfer::Exit);
+        return endDrawing(context.state, transfer::Exit{});
     }
     return goOn(position);
 }
@@ -64,34 +65,36 @@ CommandOutcome waitForKey(viewer::Viewer& viewer, std::size_t position) {
 // The header and footer texts: the first blanked cells of the line are blanked, the byte
 // after the letter is taken whatever it is, and a braced text is copied in and drawn at once.
 template <std::size_t Size>
-CommandOutcome setLineText(viewer::Viewer& viewer, std::size_t position,
+CommandOutcome setLineText(const LineContext& context, std::size_t position,
                            std::array<std::uint8_t, Size>& line, std::size_t blanked,
-                           void (*draw)(viewer::Viewer&)) {
+                           void (*draw)(screen::TextScreen&, state::ScreenMode&,
+                                        const std::array<std::uint8_t, Size>&)) {
     std::fill_n(line.begin(), blanked, ' ');
-    if (viewer.image.text[position++] != '{') {
+    const auto& text = context.image.text;
+    if (text[position++] != '{') {
         return goOn(position);
     }
-    position = copyBracedText(viewer.image.text, position, line, line.size());
-    draw(viewer);
+    position = copyBracedText(text, position, line, line.size());
+    draw(context.screen, context.state.screenMode, line);
     return goOn(position);
 }
 
-CommandOutcome setHeader(viewer::Viewer& viewer, std::size_t position) {
-    auto& header = viewer.state.headerLine;
-    return setLineText(viewer, position, header, header.size(), viewer::drawHeaderLine);
+CommandOutcome setHeader(const LineContext& context, std::size_t position) {
+    auto& header = context.state.headerLine;
+    return setLineText(context, position, header, header.size(), drawing::drawHeaderLine);
 }
 
 // The footer keeps the Row and Col fields unless its text runs on over them.
-CommandOutcome setFooter(viewer::Viewer& viewer, std::size_t position) {
-    return setLineText(viewer, position, viewer.state.statusLine, footerCells,
-                       viewer::drawStatusLine);
+CommandOutcome setFooter(const LineContext& context, std::size_t position) {
+    return setLineText(context, position, context.state.statusLine, footerCells,
+                       drawing::drawStatusLine);
 }
 
 // Up to 63 bytes, then one or two cells emptied behind them; later cells keep what they
 // held. The view moves one line on before the search starts.
-CommandOutcome searchText(viewer::Viewer& viewer, std::size_t position) {
-    auto& field = viewer.state.searchString;
-    const auto& text = viewer.image.text;
+CommandOutcome searchText(const LineContext& context, std::size_t position) {
+    auto& field = context.state.searchString;
+    const auto& text = context.image.text;
     field.capacity = 63;
     std::size_t copied = 0;
     while (copied < field.capacity) {
@@ -105,9 +108,9 @@ CommandOutcome searchText(viewer::Viewer& viewer, std::size_t position) {
     if (copied + 1 <= field.capacity) {
         field.cells[copied + 1] = 0;
     }
-    auto& top = viewer.state.view.topLine;
+    auto& top = context.state.view.topLine;
     top = static_cast<std::int16_t>(top + 1);
-    return endDrawing(viewer, Transfer::Search);
+    return endDrawing(context.state, transfer::Search{});
 }
 
 bool isTransferOrRequest(std::uint8_t command) {
@@ -117,8 +120,8 @@ bool isTransferOrRequest(std::uint8_t command) {
 
 // A command that would hand control on or leave a request, met in a drawing that the cycle
 // guard holds back: it takes the bytes it would take, and does nothing.
-CommandOutcome passOver(viewer::Viewer& viewer, std::uint8_t command, std::size_t position) {
-    const auto& text = viewer.image.text;
+CommandOutcome passOver(const std::vector<std::uint8_t>& text, std::uint8_t command,
+                        std::size_t position) {
     if (command == '{') {
         return goOn(skipBracedText(text, position));
     }
@@ -130,29 +133,30 @@ CommandOutcome passOver(viewer::Viewer& viewer, std::uint8_t command, std::size_
 
 }  // namespace
 
-CommandOutcome obeyEmbeddedCommand(viewer::Viewer& viewer, std::size_t position) {
-    auto& flags = viewer.state.flags;
-    const std::uint8_t command = viewer.image.text[position++];
-    if (viewer.state.cycleGuard.suppressing && isTransferOrRequest(command)) {
-        return passOver(viewer, command, position);
+CommandOutcome obeyEmbeddedCommand(const LineContext& context, std::size_t position) {
+    auto& state = context.state;
+    auto& flags = state.flags;
+    const std::uint8_t command = context.image.text[position++];
+    if (state.cycleGuard.suppressing && isTransferOrRequest(command)) {
+        return passOver(context.image.text, command, position);
     }
     switch (command) {
         case 'U':
-            return endDrawing(viewer, Transfer::ScrollUpThenRedraw);
+            return endDrawing(state, transfer::ScrollUpThenRedraw{});
         case 'D':
-            return endDrawing(viewer, Transfer::ScrollDownThenRedraw);
+            return endDrawing(state, transfer::ScrollDownThenRedraw{});
         case 'T':
-            return endDrawing(viewer, Transfer::GoToTop);
+            return endDrawing(state, transfer::GoToTop{});
         case 'X':
-            return endDrawing(viewer, Transfer::RunCommandThenTop, position);
+            return endDrawing(state, transfer::RunCommandThenTop{position});
         case '{':
-            return searchText(viewer, position);
+            return searchText(context, position);
         case 'W':
-            return waitForKey(viewer, position);
+            return waitForKey(context, position);
         case 'H':
-            return setHeader(viewer, position);
+            return setHeader(context, position);
         case 'F':
-            return setFooter(viewer, position);
+            return setFooter(context, position);
         case 'O':
             flags.textHidden = 0xFF;
             break;

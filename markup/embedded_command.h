@@ -1,9 +1,10 @@
-// Embedded commands: "~/" and a command byte, obeyed as the line is drawn.
+// Embedded commands: "~/" and a command byte, obeyed as the line is drawn. A command that
+// hands control elsewhere records its transfer in the state and ends the drawing.
 #pragma once
 
 #include <cstddef>
 
-#include "viewer/viewer_state.h"
+#include "markup/draw_line.h"
 
 namespace selfdoc::markup {
 
@@ -13,6 +14,6 @@ struct CommandOutcome {
 };
 
 // Called with the position just after "~/"; the command byte is always consumed.
-CommandOutcome obeyEmbeddedCommand(viewer::Viewer& viewer, std::size_t position);
+CommandOutcome obeyEmbeddedCommand(const LineContext& context, std::size_t position);
 
 }  // namespace selfdoc::markup

@@ -1,7 +1,9 @@
+// The document as plain UTF-8 text, its codes removed.
 #include "markup/plain_text.h"
 
 #include "markup/code_scanner.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::markup {
 namespace {
@@ -23,8 +25,7 @@ std::string plainText(const image::DocumentImage& document) {
         for (Token token = nextToken(text, document.lineStart(line));
              token.kind != TokenKind::LineEnd; token = nextToken(text, token.end)) {
             if (token.kind == TokenKind::Character) {
-                platform::cp437::appendUtf8(out,
-                                            hidden ? U' ' : platform::cp437::glyphOf(token.value));
+                platform::utf8::append(out, hidden ? U' ' : platform::cp437::glyphOf(token.value));
             } else if (token.kind == TokenKind::Command &&
                        (token.value == 'O' || token.value == 'N')) {
                 hidden = token.value == 'O';

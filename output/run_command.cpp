@@ -1,12 +1,29 @@
+// ~/X: the command tail, the blue screen, the command (when permitted) and the continue key.
 #include "output/run_command.h"
 
 #include "image/viewer_texts.h"
+#include "output/notice_text.h"
 
 namespace selfdoc::output {
 namespace {
 
-constexpr std::uint8_t commandScreenAttribute = 0x1F;
 constexpr std::string_view switchC = "/C ";
+
+// A notice row ends one short of the screen's 80 columns: a character in the last column
+// would make the teletype wrap before the notice's own line end.
+constexpr std::size_t noticeWidth = platform::screenColumns - 1;
+
+// The screen a command that may not run leaves: what it was, and how to allow it.
+void nameRefusedCommand(screen::TextScreen& screen, std::string_view commandText,
+                        std::string_view howToAllow) {
+    const std::string notice =
+        wrappedAtSpaces("This document asks to run the command: " + std::string(commandText) +
+                            "\r\nIt was not run. " + std::string(howToAllow) + "\r\n",
+                        noticeWidth);
+    for (const char c : notice) {
+        screen.teletypeChar(static_cast<std::uint8_t>(c));
+    }
+}
 
 }  // namespace
 
@@ -34,21 +51,23 @@ std::optional<CommandTail> buildCommandTail(const std::vector<std::uint8_t>& tex
     return tail;
 }
 
-void runDocumentCommand(viewer::Viewer& viewer, std::size_t position) {
-    const auto& text = viewer.image.text;
+void runDocumentCommand(platform::Machine& machine, screen::TextScreen& screen,
+                        state::ScreenMode& mode, const std::vector<std::uint8_t>& text,
+                        std::size_t position, const CommandPermission& permission) {
     if (text[position] != '{') {
         return;
     }
     const std::optional<CommandTail> tail = buildCommandTail(text, position + 1);
-    viewer.screen.clearWindow(0, 0, 24, 79, commandScreenAttribute);
-    viewer.screen.setCursor(0, 0);
-    if (tail) {
-        viewer.machine.runCommand(tail->commandText());
+    screen.clearWindow(platform::wholeScreen, platform::attribute::commandScreen);
+    screen.setCursor(mode, 0, 0);
+    if (tail && permission.allowed) {
+        machine.runCommand(tail->commandText());
+    } else if (tail) {
+        nameRefusedCommand(screen, tail->commandText(), permission.howToAllow);
     }
     const auto& message = image::texts::continueMessage;
-    viewer.machine.printString(
-        {reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
-    viewer.machine.waitKey();
+    machine.printString({reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
+    machine.waitKey();
 }
 
 }  // namespace selfdoc::output

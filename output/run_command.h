@@ -5,9 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "viewer/viewer_state.h"
+#include "platform/machine.h"
+#include "screen/text_screen.h"
+#include "state/screen_mode.h"
 
 namespace selfdoc::output {
 
@@ -27,9 +31,19 @@ struct CommandTail {
 std::optional<CommandTail> buildCommandTail(const std::vector<std::uint8_t>& text,
                                             std::size_t position);
 
+// Whether the document may run its commands. When it may not, the command screen names the
+// command that was not run and says how the reader can allow it.
+struct CommandPermission {
+    bool allowed = true;
+    std::string howToAllow;
+};
+
 // Given the position just after the X of "~/X": without a "{" there nothing happens.
-// Otherwise the screen is blanked in 1Fh, the command runs, and the continue message waits
-// for a key. A text too long for a tail is not run, and ends as a run that failed.
-void runDocumentCommand(viewer::Viewer& viewer, std::size_t position);
+// Otherwise the screen is blanked in the command screen's attribute, the command runs (or,
+// not permitted, is named), and the continue message waits for a key. A text too long for a
+// tail is not run, and ends as a run that failed.
+void runDocumentCommand(platform::Machine& machine, screen::TextScreen& screen,
+                        state::ScreenMode& mode, const std::vector<std::uint8_t>& text,
+                        std::size_t position, const CommandPermission& permission);
 
 }  // namespace selfdoc::output

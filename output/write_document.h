@@ -1,14 +1,17 @@
-// Writing the document's text, as stored, to a file or printer the reader names.
+// Writing the document's text, as stored, to a file or printer the reader named.
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/machine.h"
 
 namespace selfdoc::output {
 
-// Asks for a name under a fresh header row, creates the file (or, failing that, opens it
-// without cutting it), writes the whole text and redraws the view. A write that could not
-// be made whole is said on the prompt row until the next key; Esc and an empty name write
-// nothing and say nothing.
-void writeDocument(viewer::Viewer& viewer);
+// Creates the file (or, failing that, opens it without cutting it), writes the whole text
+// and closes it; false when any of that failed.
+bool writeDocument(platform::Machine& machine, std::string_view name,
+                   std::span<const std::uint8_t> text);
 
 }  // namespace selfdoc::output

@@ -1,3 +1,4 @@
+// The video BIOS functions on an array of cells: cursor, writes, window scrolls, teletype.
 #include "platform/cell_screen.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
+// The glyph table of code page 437, both ways.
 #include "platform/cp437.h"
 
 #include <array>
+
+#include "platform/utf8.h"
 
 namespace selfdoc::platform::cp437 {
 namespace {
@@ -52,7 +55,7 @@ char32_t glyphOf(std::uint8_t byte) {
 
 std::string glyphUtf8(std::uint8_t byte) {
     std::string out;
-    appendUtf8(out, glyphOf(byte));
+    utf8::append(out, glyphOf(byte));
     return out;
 }
 
@@ -74,26 +77,6 @@ std::optional<std::uint8_t> byteFor(char32_t character) {
         }
     }
     return std::nullopt;
-}
-
-void appendUtf8(std::string& out, char32_t character) {
-    auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
-    const auto c = static_cast<unsigned>(character);
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace selfdoc::platform::cp437

@@ -19,7 +19,4 @@ std::string glyphUtf8(std::uint8_t byte);
 // codes such as TAB pass unchanged.
 std::optional<std::uint8_t> byteFor(char32_t character);
 
-// Appends the UTF-8 form of a Unicode scalar value.
-void appendUtf8(std::string& out, char32_t character);
-
 }  // namespace selfdoc::platform::cp437

@@ -11,24 +11,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/text_mode.h"
+
 namespace selfdoc::platform {
-
-inline constexpr int screenRows = 25;
-inline constexpr int screenColumns = 80;
-
-struct CursorPosition {
-    int row = 0;
-    int column = 0;
-    friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
-};
-
-// A rectangle of the screen, corners included.
-struct Window {
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-};
 
 // One key as the keyboard BIOS reports it: the character code and the PC scan code.
 struct Key {

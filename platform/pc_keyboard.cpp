@@ -1,3 +1,4 @@
+// The US keyboard layout as a table of scan codes and the characters they type.
 #include "platform/pc_keyboard.h"
 
 #include <array>

@@ -31,3 +31,13 @@ inline constexpr std::uint8_t insert = 0x52;
 inline constexpr std::uint8_t del = 0x53;
 
 }  // namespace selfdoc::platform::scan
+
+// The character codes of the keys the viewer tells apart by character.
+namespace selfdoc::platform::character {
+
+inline constexpr std::uint8_t backspace = 0x08;
+inline constexpr std::uint8_t enter = 0x0D;
+inline constexpr std::uint8_t escape = 0x1B;
+inline constexpr std::uint8_t space = 0x20;
+
+}  // namespace selfdoc::platform::character

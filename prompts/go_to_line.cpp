@@ -1,8 +1,8 @@
+// Reading the number of the go-to-line prompt and moving the view to that line.
 #include "prompts/go_to_line.h"
 
 #include "image/viewer_texts.h"
-#include "prompts/search.h"
-#include "viewer/drawing.h"
+#include "prompts/prompt_field.h"
 
 namespace selfdoc::prompts {
 namespace {
@@ -15,7 +15,7 @@ bool isDigit(std::uint8_t byte) {
 
 }  // namespace
 
-std::optional<int> readLineNumber(const PromptField& field) {
+std::optional<int> readLineNumber(const state::PromptField& field) {
     std::size_t cell = 0;
     while (cell < numberCells && field.cells[cell] == ' ') {
         ++cell;
@@ -39,17 +39,20 @@ std::optional<int> readLineNumber(const PromptField& field) {
 
 // The line becomes the top line as it is: no clamp, so the rows below the last line stay
 // blank; the column offset is kept.
-void goToLine(viewer::Viewer& viewer) {
-    writePromptText(viewer, image::texts::goToLinePrompt);
-    viewer.screen.biosSetCursor(screen::statusRow, 19);
-    auto& field = viewer.state.lineNumberField;
-    if (editPromptField(viewer, field) == EditEnd::Enter && field.cells[0] != 0) {
+void goToLine(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
+              state::PromptField& lineNumberField, const image::DocumentImage& image,
+              state::ViewState& view) {
+    constexpr int fieldColumn = 19;
+    writePromptText(screen, image::texts::goToLinePrompt);
+    screen.biosSetCursor(platform::statusRow, fieldColumn);
+    auto& field = lineNumberField;
+    if (editPromptField(machine, screen, insertMode, field) == EditEnd::Enter &&
+        field.cells[0] != 0) {
         const auto number = readLineNumber(field);
-        if (number && *number <= viewer.image.lineCount()) {
-            viewer.state.view.topLine = static_cast<std::int16_t>(*number == 0 ? 0 : *number - 1);
+        if (number && *number <= image.lineCount()) {
+            view.topLine = static_cast<std::int16_t>(*number == 0 ? 0 : *number - 1);
         }
     }
-    viewer::redrawView(viewer);
 }
 
 }  // namespace selfdoc::prompts

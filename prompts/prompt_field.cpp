@@ -1,28 +1,39 @@
+// The field editor: each editing key and what it does to the cells and the screen.
 #include "prompts/prompt_field.h"
 
 #include "platform/scan_codes.h"
-#include "viewer/viewer_state.h"
 
 namespace selfdoc::prompts {
 namespace {
 
-constexpr std::uint8_t typedAttribute = 0x71;
-constexpr std::uint8_t storedAttribute = 0x70;
-constexpr std::uint8_t space = 0x20;
+using state::PromptField;
+
+constexpr std::uint8_t space = platform::character::space;
+// Typed characters are those above Esc, read as signed: 80h and above are not stored.
+constexpr std::int8_t lastUntypedCharacter = platform::character::escape;
+
+bool isTyped(std::uint8_t character) {
+    return static_cast<std::int8_t>(character) > lastUntypedCharacter;
+}
 
 // One edit in progress: where the field starts and the cell under the cursor.
 class FieldEdit {
   public:
-    FieldEdit(viewer::Viewer& viewer, PromptField& field)
-        : viewer_(viewer), field_(field), start_(viewer.screen.readCursor()) {}
+    FieldEdit(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
+              PromptField& field)
+        : machine_(machine),
+          screen_(screen),
+          insertMode_(insertMode),
+          field_(field),
+          start_(screen.readCursor()) {}
 
     EditEnd run();
 
   private:
-    void place(int index) { viewer_.screen.biosSetCursor(start_.row, start_.column + index); }
+    void place(int index) { screen_.biosSetCursor(start_.row, start_.column + index); }
     void redraw() {
         place(0);
-        drawPromptField(viewer_, field_);
+        drawPromptField(screen_, field_);
         place(index_);
     }
     void deleteAtCursor();
@@ -32,21 +43,23 @@ class FieldEdit {
     void store(std::uint8_t character);
     void applyKey(platform::Key key);
 
-    viewer::Viewer& viewer_;
+    platform::Machine& machine_;
+    screen::TextScreen& screen_;
+    std::uint8_t& insertMode_;
     PromptField& field_;
     platform::CursorPosition start_;
     int index_ = 0;
 };
 
 EditEnd FieldEdit::run() {
-    drawPromptField(viewer_, field_);
+    drawPromptField(screen_, field_);
     while (true) {
-        const platform::Key key = viewer_.machine.waitKey();
-        if (key.character == 0x1B) {
-            clearPromptField(field_);
+        const platform::Key key = machine_.waitKey();
+        if (key.character == platform::character::escape) {
+            state::clearPromptField(field_);
             return EditEnd::Esc;
         }
-        if (key.character == 0x0D) {
+        if (key.character == platform::character::enter) {
             return EditEnd::Enter;
         }
         applyKey(key);
@@ -64,13 +77,13 @@ void FieldEdit::applyKey(platform::Key key) {
     } else if (key.scanCode == scan::right) {
         moveRight();
     } else if (key.scanCode == scan::insert) {
-        viewer_.state.insertMode ^= 1;
+        insertMode_ ^= 1;
     } else if (key.scanCode == scan::home || key.scanCode == scan::end) {
-        clearPromptField(field_);
+        state::clearPromptField(field_);
         redraw();
-    } else if (key.character == 0x08) {
+    } else if (key.character == platform::character::backspace) {
         deleteBeforeCursor();
-    } else if (index_<field_.capacity&& static_cast<std::int8_t>(key.character)> 0x1B) {
+    } else if (isTyped(key.character) && index_ < field_.capacity) {
         store(key.character);
     }
 }
@@ -122,45 +135,38 @@ void FieldEdit::deleteBeforeCursor() {
 void FieldEdit::store(std::uint8_t character) {
     auto& cells = field_.cells;
     const auto here = static_cast<std::size_t>(index_);
-    if (viewer_.state.insertMode != 0) {
+    if (insertMode_ != 0) {
         for (std::size_t i = field_.capacity - 1u; i > here; --i) {
             cells[i] = cells[i - 1];
         }
         redraw();
     }
     cells[here] = character;
-    viewer_.screen.biosWriteCell(character, typedAttribute);
+    screen_.biosWriteCell(character, platform::attribute::promptTyped);
     place(++index_);
 }
 
 }  // namespace
 
-std::string PromptField::text() const {
-    std::string out;
-    for (std::size_t i = 0; i < capacity && cells[i] != 0; ++i) {
-        out.push_back(static_cast<char>(cells[i]));
-    }
-    return out;
+EditEnd editPromptField(platform::Machine& machine, screen::TextScreen& screen,
+                        std::uint8_t& insertMode, PromptField& field) {
+    return FieldEdit(machine, screen, insertMode, field).run();
 }
 
-EditEnd editPromptField(viewer::Viewer& viewer, PromptField& field) {
-    return FieldEdit(viewer, field).run();
-}
-
-void drawPromptField(viewer::Viewer& viewer, const PromptField& field) {
-    auto& screen = viewer.screen;
+void drawPromptField(screen::TextScreen& screen, const PromptField& field) {
     const platform::CursorPosition start = screen.readCursor();
-    screen.writeCells(' ', typedAttribute, field.capacity);
+    screen.writeCells(' ', platform::attribute::promptTyped, field.capacity);
     for (std::size_t i = 0; i < field.capacity && field.cells[i] != 0; ++i) {
         screen.biosSetCursor(start.row, start.column + static_cast<int>(i));
-        screen.biosWriteCell(field.cells[i], storedAttribute);
+        screen.biosWriteCell(field.cells[i], platform::attribute::promptStored);
     }
     screen.biosSetCursor(start.row, start.column);
 }
 
-void clearPromptField(PromptField& field) {
-    for (std::size_t i = 0; i < field.capacity; ++i) {
-        field.cells[i] = 0;
+void writePromptText(screen::TextScreen& screen, std::string_view prompt) {
+    screen.biosSetCursor(platform::statusRow, 0);
+    for (const char character : prompt) {
+        screen.teletypeChar(static_cast<std::uint8_t>(character));
     }
 }
 

@@ -1,39 +1,29 @@
-// The one-line input field of every prompt, edited in place on the screen.
+// The one-line field editor of every prompt, editing a field in place on the screen, and
+// the prompt texts written on the status row.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
-namespace selfdoc::viewer {
-struct Viewer;
-}
+#include "platform/machine.h"
+#include "screen/text_screen.h"
+#include "state/prompt_field.h"
 
 namespace selfdoc::prompts {
-
-// A fixed record: a capacity, then capacity + 1 cells, each 0 (empty) or a character. The
-// string is the cells up to the first empty one; the last cell, the endCell, is always 0,
-// so the cells always hold a zero-terminated string.
-struct PromptField {
-    static constexpr std::size_t largestCapacity = 64;
-
-    explicit PromptField(std::uint8_t capacityIn) : capacity(capacityIn) {}
-
-    std::uint8_t capacity;
-    std::array<std::uint8_t, largestCapacity + 1> cells{};
-
-    // The string the field holds.
-    std::string text() const;
-};
 
 enum class EditEnd { Enter, Esc };
 
 // Edits the field from the cursor, where the caller has put the field's start, until Enter
-// or Esc; on Esc every cell is empty. All screen work goes through the BIOS, whatever the
-// output path. The caller redraws the view afterwards.
-EditEnd editPromptField(viewer::Viewer& viewer, PromptField& field);
-// capacity blanks in 71h, then the stored characters in 70h; the cursor ends where it began.
-void drawPromptField(viewer::Viewer& viewer, const PromptField& field);
-void clearPromptField(PromptField& field);
+// or Esc; on Esc every cell is empty. Keys come from the machine; all screen work goes
+// through the BIOS, whatever the output path. insertMode is shared by every field. The
+// caller redraws the view afterwards.
+EditEnd editPromptField(platform::Machine& machine, screen::TextScreen& screen,
+                        std::uint8_t& insertMode, state::PromptField& field);
+// capacity blanks in the typed attribute, then the stored characters; the cursor ends where
+// it began.
+void drawPromptField(screen::TextScreen& screen, const state::PromptField& field);
+
+// Writes a prompt text on row 24 by teletype, from column 0 up to its end.
+void writePromptText(screen::TextScreen& screen, std::string_view prompt);
 
 }  // namespace selfdoc::prompts

@@ -1,7 +1,8 @@
+// Walking the lines for a label marker or the search string, and the find prompt.
 #include "prompts/search.h"
 
 #include "image/viewer_texts.h"
-#include "viewer/drawing.h"
+#include "prompts/prompt_field.h"
 
 namespace selfdoc::prompts {
 namespace {
@@ -27,8 +28,8 @@ std::optional<LineHit> scanFromStart(const image::DocumentImage& image, int line
 
 // Offset 1 past the view's first column, as the first scans of F and the function keys
 // begin.
-std::size_t pastTheViewColumn(const viewer::Viewer& viewer) {
-    return static_cast<std::uint16_t>(viewer.state.view.columnOffset) + std::size_t{1};
+std::size_t pastTheViewColumn(const state::ViewState& view) {
+    return static_cast<std::uint16_t>(view.columnOffset) + std::size_t{1};
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ std::optional<std::size_t> scanLineForLabel(const std::vector<std::uint8_t>& tex
 }
 
 bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
-                 const PromptField& searchString, std::uint16_t searchLength) {
+                 const state::PromptField& searchString, std::uint16_t searchLength) {
     const std::uint8_t first = searchString.cells[0];
     for (std::size_t candidate = from; text[candidate] != carriageReturn; ++candidate) {
         if (folded(text[candidate]) != first) {
@@ -108,76 +109,65 @@ bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
 
 // The view starts at the marker's "~", three bytes before where the scan stopped; neither
 // coordinate is limited.
-void jumpToLabel(viewer::Viewer& viewer, std::uint8_t label) {
-    const auto& image = viewer.image;
-    const auto hit =
-        walkLines(image, viewer.state.view.topLine, pastTheViewColumn(viewer),
-                  [&](std::size_t from) { return scanLineForLabel(image.text, from, label); });
+void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std::uint8_t label) {
+    const auto hit = walkLines(image, view.topLine, pastTheViewColumn(view), [&](std::size_t from) {
+        return scanLineForLabel(image.text, from, label);
+    });
     if (hit) {
-        viewer.state.view.topLine = static_cast<std::int16_t>(hit->line);
-        viewer.state.view.columnOffset =
-            static_cast<std::int16_t>(hit->stop - 3 - image.lineStart(hit->line));
-    }
-    viewer::redrawView(viewer);
-}
-
-void writePromptText(viewer::Viewer& viewer, std::string_view prompt) {
-    viewer.screen.biosSetCursor(screen::statusRow, 0);
-    for (const char character : prompt) {
-        viewer.screen.teletypeChar(static_cast<std::uint8_t>(character));
+        view.topLine = static_cast<std::int16_t>(hit->line);
+        view.columnOffset = static_cast<std::int16_t>(hit->stop - 3 - image.lineStart(hit->line));
     }
 }
 
-void findText(viewer::Viewer& viewer) {
-    writePromptText(viewer, image::texts::findPrompt);
-    viewer.screen.biosSetCursor(screen::statusRow, 15);
-    auto& field = viewer.state.searchString;
-    if (editPromptField(viewer, field) == EditEnd::Esc || field.cells[0] == 0) {
-        viewer::redrawView(viewer);
-        return;
-    }
-    startTextSearch(viewer);
+bool findText(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
+              state::PromptField& searchString) {
+    constexpr int fieldColumn = 15;
+    writePromptText(screen, image::texts::findPrompt);
+    screen.biosSetCursor(platform::statusRow, fieldColumn);
+    return editPromptField(machine, screen, insertMode, searchString) == EditEnd::Enter &&
+           searchString.cells[0] != 0;
 }
 
 namespace {
 
-void searchFrom(viewer::Viewer& viewer, int startLine, std::size_t startOffset) {
-    const auto& state = viewer.state;
-    const auto hit = walkLines(viewer.image, startLine, startOffset, [&](std::size_t from) {
-        return matchInLine(viewer.image.text, from, state.searchString, state.searchLength)
+void searchFrom(const image::DocumentImage& image, state::ViewState& view,
+                const state::PromptField& searchString, std::uint16_t searchLength, int startLine,
+                std::size_t startOffset) {
+    const auto hit = walkLines(image, startLine, startOffset, [&](std::size_t from) {
+        return matchInLine(image.text, from, searchString, searchLength)
                    ? std::optional<std::size_t>(from)
                    : std::nullopt;
     });
     if (hit) {
-        viewer.state.view.topLine = static_cast<std::int16_t>(hit->line);
-        viewer.state.view.columnOffset = 0;
+        view.topLine = static_cast<std::int16_t>(hit->line);
+        view.columnOffset = 0;
     }
-    viewer::redrawView(viewer);
 }
 
 }  // namespace
 
 // A string that fills all the field's cells, or an empty one, is not searched.
-void startTextSearch(viewer::Viewer& viewer) {
-    auto& field = viewer.state.searchString;
+void startTextSearch(const image::DocumentImage& image, state::ViewState& view,
+                     state::PromptField& searchString, std::uint16_t& searchLength) {
+    auto& field = searchString;
     std::size_t length = 0;
     while (length < field.capacity && field.cells[length] != 0) {
         ++length;
     }
     if (length == field.capacity || length == 0) {
-        viewer::redrawView(viewer);
         return;
     }
-    viewer.state.searchLength = static_cast<std::uint16_t>(length);
+    searchLength = static_cast<std::uint16_t>(length);
     for (std::size_t i = 0; i < length; ++i) {
         field.cells[i] = folded(field.cells[i]);
     }
-    searchFrom(viewer, viewer.state.view.topLine, pastTheViewColumn(viewer));
+    searchFrom(image, view, searchString, searchLength, view.topLine, pastTheViewColumn(view));
 }
 
 // The string is used as it stands: neither measured nor folded again.
-void continueFind(viewer::Viewer& viewer) {
-    searchFrom(viewer, viewer.state.view.topLine + 1, 0);
+void continueFind(const image::DocumentImage& image, state::ViewState& view,
+                  const state::PromptField& searchString, std::uint16_t searchLength) {
+    searchFrom(image, view, searchString, searchLength, view.topLine + 1, 0);
 }
 
 }  // namespace selfdoc::prompts

@@ -1,5 +1,6 @@
 // Finding a place in the text: label markers for the function keys, and the search string.
-// Every operation ends in a full redraw; found or not, nothing is reported.
+// Each operation moves the view or leaves it; found or not, nothing is reported. The
+// viewer redraws afterwards.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,10 @@
 #include <functional>
 #include <optional>
 
-#include "viewer/viewer_state.h"
+#include "image/document_image.h"
+#include "platform/machine.h"
+#include "screen/text_screen.h"
+#include "state/viewer_state.h"
 
 namespace selfdoc::prompts {
 
@@ -32,14 +36,19 @@ std::optional<std::size_t> scanLineForLabel(const std::vector<std::uint8_t>& tex
 // Whether the line holds the search string from the position on: cell 0 as its first
 // character, searchLength characters in all, letters a to z folded to capitals.
 bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
-                 const PromptField& searchString, std::uint16_t searchLength);
+                 const state::PromptField& searchString, std::uint16_t searchLength);
 
-void jumpToLabel(viewer::Viewer& viewer, std::uint8_t label);
-void findText(viewer::Viewer& viewer);
-void startTextSearch(viewer::Viewer& viewer);
-void continueFind(viewer::Viewer& viewer);
-
-// Writes a prompt text on row 24 by teletype, from column 0 up to its end.
-void writePromptText(viewer::Viewer& viewer, std::string_view prompt);
+// From one past the view's first column in the top line: the view moves to the marker.
+void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std::uint8_t label);
+// Asks for the search string on the status row; true when a search is to start (Enter on a
+// field that is not empty).
+bool findText(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
+              state::PromptField& searchString);
+// Measures and folds the search string, then moves the view to the next line that holds it.
+void startTextSearch(const image::DocumentImage& image, state::ViewState& view,
+                     state::PromptField& searchString, std::uint16_t& searchLength);
+// The next match from the line after the top line, with the string as it stands.
+void continueFind(const image::DocumentImage& image, state::ViewState& view,
+                  const state::PromptField& searchString, std::uint16_t searchLength);
 
 }  // namespace selfdoc::prompts

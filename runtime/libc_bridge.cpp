@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The names and signatures below are the C and C++ libraries' own, reserved as they are.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" {
 
 // glibc's flag that lets libstdc++ skip atomic reference counts; the runtime starts no thread.
-char __libc_single_threaded = 1;  // NOLINT: the C library's own name and definition
+char __libc_single_threaded = 1;
 
 struct dl_find_object;
 
@@ -105,3 +107,4 @@ void __verbose_terminate_handler() {
     std::abort();
 }
 }  // namespace __gnu_cxx
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)

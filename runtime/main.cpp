@@ -6,8 +6,8 @@
 
 #include "cli/document_loader.h"
 #include "cli/view_command.h"
-#include "platform/host/replace_file.h"
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
+#include "platform/host/write_all.h"
 
 namespace {
 
@@ -26,14 +26,16 @@ int main(int argc, char** argv) {
     using namespace selfdoc;
     // A damaged document is named by the name the reader started it with.
     const std::string startedAs =
-        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::ownProgramPath;
-    const auto packed = cli::loadSelfDisplaying(platform::ownProgramPath, startedAs);
+        argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::host::ownProgramPath;
+    const auto packed = cli::loadSelfDisplaying(platform::host::ownProgramPath, startedAs);
     if (!packed) {
         return refuse("this program carries no document; selfdoc pack makes one");
     }
-    if (!packed->image) {
-        return refuse(packed->error);
+    if (!*packed) {
+        return refuse(packed->error().message);
     }
     // A packed document runs its commands: running them is what its author packed it for.
-    return cli::showDocument(*packed->image, platform::terminal::TerminalOptions{});
+    viewer::ViewerOptions options;
+    options.commands.allowed = true;
+    return cli::showDocument((*packed)->image, std::move(options));
 }

@@ -24,7 +24,9 @@ ensure_packages() {
 # What building and testing selfdoc needs.
 # nasm assembles the DOS viewer that selfdoc embeds; the tests run it on Unicorn. musl
 # (musl-tools, musl-dev) links the runtime that packed documents carry.
-build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev nasm libunicorn-dev
+build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev zlib1g-dev python3 nasm libunicorn-dev
                 musl-tools musl-dev)
 # The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
 dos_packages=(nasm libunicorn-dev dosbox)
+# What CI's checks need besides: the fuzz targets' compiler and runtime, and the linters.
+check_packages=(clang libclang-rt-14-dev clang-tidy clang-format)

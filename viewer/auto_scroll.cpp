@@ -1,9 +1,10 @@
+// The auto-scroll's run: key checks, the wait for the next block of ticks, and its steps.
 #include "viewer/auto_scroll.h"
 
+#include "drawing/cycle_guard.h"
 #include "platform/scan_codes.h"
-#include "viewer/cycle_guard.h"
 #include "viewer/navigation.h"
-#include "viewer/status_line.h"
+#include "viewer/view_drawing.h"
 
 namespace selfdoc::viewer {
 
@@ -25,7 +26,7 @@ std::uint16_t doubledPeriod(std::uint16_t periodMask) {
 
 namespace {
 
-constexpr std::uint8_t space = 0x20;
+constexpr std::uint8_t space = platform::character::space;
 
 enum class KeyCheck { Go, Stop };
 
@@ -45,7 +46,7 @@ KeyCheck pause(Viewer& viewer) {
 
 // Takes Insert, Delete and Space from the keyboard; any other key stops the run.
 KeyCheck checkKeys(Viewer& viewer, std::uint16_t& periodMask) {
-    readerCanAct(viewer);
+    drawing::readerCanAct(viewer.state.cycleGuard);
     while (const auto key = viewer.machine.peekKey()) {
         if (key->scanCode == platform::scan::insert) {
             viewer.machine.waitKey();
@@ -89,8 +90,9 @@ StepResult stepForward(Viewer& viewer) {
         return StepResult::Abandoned;
     }
     const std::uint8_t requested = viewer.state.flags.autoScrollRequest;
-    return requested == request::none || requested == request::forward ? StepResult::GoOn
-                                                                       : StepResult::EndOfRun;
+    return requested == state::request::none || requested == state::request::forward
+               ? StepResult::GoOn
+               : StepResult::EndOfRun;
 }
 
 StepResult stepBackward(Viewer& viewer) {
@@ -101,8 +103,9 @@ StepResult stepBackward(Viewer& viewer) {
         return StepResult::Abandoned;
     }
     const std::uint8_t requested = viewer.state.flags.autoScrollRequest;
-    return requested == request::none || requested == request::backward ? StepResult::GoOn
-                                                                        : StepResult::EndOfRun;
+    return requested == state::request::none || requested == state::request::backward
+               ? StepResult::GoOn
+               : StepResult::EndOfRun;
 }
 
 }  // namespace
@@ -112,7 +115,7 @@ void autoScroll(Viewer& viewer, ScrollDirection direction) {
     std::uint16_t periodMask = startingPeriodMask;
     while (true) {
         if (checkKeys(viewer, periodMask) == KeyCheck::Stop) {
-            viewer.state.flags.autoScrollRequest = request::none;
+            viewer.state.flags.autoScrollRequest = state::request::none;
             updateStatusLine(viewer);
             return;
         }

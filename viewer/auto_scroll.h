@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "viewer/viewer_state.h"
+#include "viewer/viewer.h"
 
 namespace selfdoc::viewer {
 

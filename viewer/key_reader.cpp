@@ -1,28 +1,49 @@
+// Turning the reader's keys into actions through the table of key bindings.
 #include "viewer/key_reader.h"
 
 #include <algorithm>
 
 #include "image/viewer_texts.h"
-#include "platform/scan_codes.h"
 
 namespace selfdoc::viewer {
+namespace {
+
+// The bindings hold the keys of the table every packed document stores, in its order.
+constexpr bool bindingsFollowTheStoredTable() {
+    const auto& stored = image::texts::scanCodeTable;
+    for (std::size_t i = 0; i < keyBindings.size(); ++i) {
+        if (keyBindings[i].scanCode != stored[i]) {
+            return false;
+        }
+    }
+    return keyBindings.size() == stored.size();
+}
+static_assert(bindingsFollowTheStoredTable());
+
+bool flipsDirectVideo(const platform::Key& key) {
+    return key.character == 'S' || key.character == 's';
+}
+
+}  // namespace
 
 KeyCommand readKey(Viewer& viewer) {
-    const auto& table = image::texts::scanCodeTable;
+    namespace scan = platform::scan;
     while (true) {
         const platform::Key key = viewer.machine.waitKey();
-        if (key.character == 'S' || key.character == 's') {
+        if (flipsDirectVideo(key)) {
             viewer.state.screenMode.directVideo ^= 1;
             continue;
         }
-        const auto found = std::find(table.begin(), table.end(), key.scanCode);
-        if (found != table.end()) {
-            return {static_cast<KeyAction>(found - table.begin() + 1), 0};
+        const auto bound =
+            std::find_if(keyBindings.begin(), keyBindings.end(),
+                         [&](const KeyBinding& b) { return b.scanCode == key.scanCode; });
+        if (bound != keyBindings.end()) {
+            return {bound->action, 0};
         }
-        if (key.scanCode >= platform::scan::f1 && key.scanCode <= platform::scan::f9) {
-            return {KeyAction::LabelJump, static_cast<std::uint8_t>(key.scanCode - 0x0A)};
+        if (key.scanCode >= scan::f1 && key.scanCode <= scan::f9) {
+            return {KeyAction::LabelJump, static_cast<std::uint8_t>('1' + key.scanCode - scan::f1)};
         }
-        if (key.scanCode == platform::scan::f10) {
+        if (key.scanCode == scan::f10) {
             return {KeyAction::LabelJump, '0'};
         }
     }

@@ -1,16 +1,22 @@
+// The navigation keys and the one-line scrolls, each with the screen work it needs.
 #include "viewer/navigation.h"
 
 #include <algorithm>
 
-#include "viewer/cycle_guard.h"
-#include "viewer/drawing.h"
-#include "viewer/status_line.h"
+#include "drawing/cycle_guard.h"
+#include "viewer/view_drawing.h"
 
 namespace selfdoc::viewer {
+namespace {
+
+// A view whose top line is entryCount - 24 shows the last line in row 23.
+constexpr int entriesBelowLastTop = pageLines + 1;
+
+}  // namespace
 
 int lastTopLine(const Viewer& viewer) {
     const int entries = viewer.image.entryCount();
-    return entries >= 24 ? entries - 24 : 0;
+    return entries >= entriesBelowLastTop ? entries - entriesBelowLastTop : 0;
 }
 
 void clampTop(Viewer& viewer) {
@@ -20,13 +26,15 @@ void clampTop(Viewer& viewer) {
 
 markup::DrawOutcome scrollViewDown(Viewer& viewer) {
     auto& top = viewer.state.view.topLine;
-    if (viewer.image.entryCount() <= pageLines || top >= viewer.image.entryCount() - 24) {
+    if (viewer.image.entryCount() <= pageLines ||
+        top >= viewer.image.entryCount() - entriesBelowLastTop) {
         return markup::DrawOutcome::Complete;
     }
     ++top;
-    beginDrawing(viewer, DrawingKind::RowFromBelow);
+    drawing::beginDrawing(viewer.state.cycleGuard, viewer.state.view,
+                          drawing::DrawingKind::RowFromBelow);
     viewer.screen.scrollTextAreaUp(viewer.state.textAttribute);
-    return drawTextRow(viewer, screen::lastTextRow, top + pageLines - 1);
+    return drawTextRow(viewer, platform::lastTextRow, top + pageLines - 1);
 }
 
 markup::DrawOutcome scrollViewUp(Viewer& viewer) {
@@ -35,9 +43,10 @@ markup::DrawOutcome scrollViewUp(Viewer& viewer) {
         return markup::DrawOutcome::Complete;
     }
     --top;
-    beginDrawing(viewer, DrawingKind::RowFromAbove);
+    drawing::beginDrawing(viewer.state.cycleGuard, viewer.state.view,
+                          drawing::DrawingKind::RowFromAbove);
     viewer.screen.scrollTextAreaDown(viewer.state.textAttribute);
-    return drawTextRow(viewer, screen::firstTextRow, top);
+    return drawTextRow(viewer, platform::firstTextRow, top);
 }
 
 void moveLeft(Viewer& viewer) {
@@ -54,7 +63,8 @@ void moveRight(Viewer& viewer) {
 
 void moveToEnd(Viewer& viewer) {
     viewer.state.view.columnOffset = 0;
-    viewer.state.view.topLine = static_cast<std::int16_t>(viewer.image.entryCount() - 24);
+    viewer.state.view.topLine =
+        static_cast<std::int16_t>(viewer.image.entryCount() - entriesBelowLastTop);
     clampTop(viewer);
     redrawView(viewer);
 }

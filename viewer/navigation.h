@@ -2,11 +2,11 @@
 #pragma once
 
 #include "markup/draw_line.h"
-#include "viewer/viewer_state.h"
+#include "viewer/viewer.h"
 
 namespace selfdoc::viewer {
 
-inline constexpr int pageLines = 23;
+inline constexpr int pageLines = platform::textRows;
 inline constexpr std::int16_t columnStep = 20;
 inline constexpr std::int16_t widestColumnOffset = 1020;
 

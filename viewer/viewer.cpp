@@ -1,42 +1,43 @@
+// The viewer's cycle: start-up, the main loop with its requests and keys, the transfers that
+// drawings recorded, and exit. The prompts and the output return here, and the viewer
+// redraws after them.
 #include "viewer/viewer.h"
 
-#include <algorithm>
 #include <utility>
+#include <variant>
 
+#include "drawing/cycle_guard.h"
 #include "image/viewer_texts.h"
 #include "output/run_command.h"
 #include "output/write_document.h"
+#include "prompts/file_name_prompt.h"
 #include "prompts/go_to_line.h"
+#include "prompts/prompt_field.h"
 #include "prompts/search.h"
 #include "viewer/auto_scroll.h"
-#include "viewer/cycle_guard.h"
-#include "viewer/drawing.h"
 #include "viewer/key_reader.h"
 #include "viewer/navigation.h"
+#include "viewer/view_drawing.h"
 
 namespace selfdoc::viewer {
 
-Viewer::Viewer(platform::Machine& machineIn, const image::DocumentImage& imageIn)
-    : machine(machineIn), image(imageIn), screen(machineIn, state.screenMode) {
-    state.textAttribute = image.textAttribute;
-    state.headerLine = image.headerLine;
-    const auto& status = image::texts::initialStatusLine;
-    std::copy(status.begin(), status.end(), state.statusLine.begin());
-}
+Viewer::Viewer(platform::Machine& machineIn, const image::DocumentImage& imageIn,
+               ViewerOptions optionsIn)
+    : machine(machineIn),
+      image(imageIn),
+      options(std::move(optionsIn)),
+      state(state::initialState(imageIn)),
+      screen(machineIn) {}
 
 namespace {
 
-constexpr std::uint8_t exitStatusAttribute = 0x17;
-
-bool isTextMode(std::uint8_t mode) {
-    return mode == 2 || mode == 3 || mode == 7;
-}
+namespace request = state::request;
 
 // Chooses the video memory of the mode; refuses a mode that is no 80-column text mode.
 bool startViewer(Viewer& viewer) {
     const std::uint8_t mode = viewer.screen.readVideoMode();
-    viewer.state.screenMode.videoSegment = mode == 7 ? 0xB000 : 0xB800;
-    if (!isTextMode(mode)) {
+    viewer.state.screenMode.videoSegment = platform::videoSegmentOf(mode);
+    if (!platform::isTextMode(mode)) {
         const auto& message = image::texts::videoModeRefusal;
         viewer.machine.printString(
             {reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
@@ -51,7 +52,7 @@ bool startViewer(Viewer& viewer) {
 KeyCommand readObeyedKey(Viewer& viewer) {
     while (true) {
         const KeyCommand command = readKey(viewer);
-        readerCanAct(viewer);
+        drawing::readerCanAct(viewer.state.cycleGuard);
         if (command.action != KeyAction::Up) {
             viewer.state.flags.textHidden = 0;
         }
@@ -63,10 +64,62 @@ KeyCommand readObeyedKey(Viewer& viewer) {
     }
 }
 
+void jumpToLabel(Viewer& viewer, std::uint8_t label) {
+    prompts::jumpToLabel(viewer.image, viewer.state.view, label);
+    redrawView(viewer);
+}
+
+void findText(Viewer& viewer) {
+    auto& state = viewer.state;
+    if (prompts::findText(viewer.machine, viewer.screen, state.insertMode, state.searchString)) {
+        prompts::startTextSearch(viewer.image, state.view, state.searchString, state.searchLength);
+    }
+    redrawView(viewer);
+}
+
+void startTextSearch(Viewer& viewer) {
+    auto& state = viewer.state;
+    prompts::startTextSearch(viewer.image, state.view, state.searchString, state.searchLength);
+    redrawView(viewer);
+}
+
+void continueFind(Viewer& viewer) {
+    auto& state = viewer.state;
+    prompts::continueFind(viewer.image, state.view, state.searchString, state.searchLength);
+    redrawView(viewer);
+}
+
+void goToLine(Viewer& viewer) {
+    auto& state = viewer.state;
+    prompts::goToLine(viewer.machine, viewer.screen, state.insertMode, state.lineNumberField,
+                      viewer.image, state.view);
+    redrawView(viewer);
+}
+
+// Asks for a name under a fresh header row and writes the whole text there. A write that
+// could not be made whole is said on the prompt row until the next key; Esc and an empty
+// name write nothing and say nothing.
+void writeDocument(Viewer& viewer) {
+    auto& state = viewer.state;
+    clearTextArea(viewer);
+    const auto name = prompts::askForFileName(viewer.machine, viewer.screen, state.insertMode,
+                                              state.fileNameField);
+    if (name && !output::writeDocument(viewer.machine, *name, viewer.image.text)) {
+        prompts::writePromptText(viewer.screen, image::texts::writeFailedMessage);
+        viewer.machine.waitKey();
+    }
+    redrawView(viewer);
+}
+
+void runDocumentCommand(Viewer& viewer, std::size_t position) {
+    output::runDocumentCommand(viewer.machine, viewer.screen, viewer.state.screenMode,
+                               viewer.image.text, position, viewer.options.commands);
+}
+
 void carryOutKey(Viewer& viewer, const KeyCommand& command) {
     switch (command.action) {
         case KeyAction::LabelJump:
-            prompts::jumpToLabel(viewer, command.label);
+            jumpToLabel(viewer, command.label);
             break;
         case KeyAction::Left:
             moveLeft(viewer);
@@ -96,16 +149,16 @@ void carryOutKey(Viewer& viewer, const KeyCommand& command) {
             lineUp(viewer);
             break;
         case KeyAction::Write:
-            output::writeDocument(viewer);
+            writeDocument(viewer);
             break;
         case KeyAction::Find:
-            prompts::findText(viewer);
+            findText(viewer);
             break;
         case KeyAction::Continue:
-            prompts::continueFind(viewer);
+            continueFind(viewer);
             break;
         case KeyAction::GoToLine:
-            prompts::goToLine(viewer);
+            goToLine(viewer);
             break;
         case KeyAction::AutoScrollForward:
             autoScroll(viewer, ScrollDirection::Forward);
@@ -126,7 +179,7 @@ void runMainLoopTurn(Viewer& viewer) {
     if (flags.pendingLabel != 0) {
         const std::uint8_t label = std::exchange(flags.pendingLabel, 0);
         flags.autoScrollRequest = request::none;
-        prompts::jumpToLabel(viewer, label);
+        jumpToLabel(viewer, label);
         return;
     }
     switch (flags.autoScrollRequest) {
@@ -154,38 +207,33 @@ void scrollThenRedraw(Viewer& viewer, markup::DrawOutcome (*scroll)(Viewer&)) {
     }
 }
 
-void carryOutTransfer(Viewer& viewer, Transfer transfer) {
-    switch (transfer) {
-        case Transfer::GoToTop:
-            goToTop(viewer);
-            break;
-        case Transfer::ScrollUpThenRedraw:
-            scrollThenRedraw(viewer, scrollViewUp);
-            break;
-        case Transfer::ScrollDownThenRedraw:
-            scrollThenRedraw(viewer, scrollViewDown);
-            break;
-        case Transfer::RunCommandThenTop:
-            output::runDocumentCommand(viewer, viewer.state.commandPosition);
-            goToTop(viewer);
-            break;
-        case Transfer::Search:
-            prompts::startTextSearch(viewer);
-            break;
-        case Transfer::Exit:
-            exitViewer(viewer);
-            break;
-        case Transfer::None:
-            break;
+// One transfer, by its kind.
+struct TransferCarrier {
+    Viewer& viewer;
+
+    void operator()(state::transfer::None) const {}
+    void operator()(state::transfer::GoToTop) const { goToTop(viewer); }
+    void operator()(state::transfer::ScrollUpThenRedraw) const {
+        scrollThenRedraw(viewer, scrollViewUp);
     }
-}
+    void operator()(state::transfer::ScrollDownThenRedraw) const {
+        scrollThenRedraw(viewer, scrollViewDown);
+    }
+    void operator()(state::transfer::RunCommandThenTop run) const {
+        runDocumentCommand(viewer, run.commandPosition);
+        goToTop(viewer);
+    }
+    void operator()(state::transfer::Search) const { startTextSearch(viewer); }
+    void operator()(state::transfer::Exit) const { exitViewer(viewer); }
+};
 
 }  // namespace
 
 void carryOutTransfers(Viewer& viewer) {
-    while (viewer.state.transfer != Transfer::None && !viewer.state.ended) {
-        const Transfer transfer = std::exchange(viewer.state.transfer, Transfer::None);
-        carryOutTransfer(viewer, transfer);
+    while (state::isPending(viewer.state.transfer) && !viewer.state.ended) {
+        const state::Transfer transfer =
+            std::exchange(viewer.state.transfer, state::transfer::None{});
+        std::visit(TransferCarrier{viewer}, transfer);
     }
 }
 
@@ -205,8 +253,8 @@ void runMainLoop(Viewer& viewer) {
 }
 
 void exitViewer(Viewer& viewer) {
-    viewer.screen.clearWindow(screen::statusRow, 0, screen::statusRow, 79, exitStatusAttribute);
-    viewer.screen.setCursor(23, 0);
+    viewer.screen.clearWindow(platform::statusRowWindow, platform::attribute::exitStatus);
+    viewer.screen.setCursor(viewer.state.screenMode, platform::lastTextRow, 0);
     viewer.machine.endProgram(0);
     viewer.state.ended = true;
 }

@@ -1,9 +1,38 @@
-// The viewer's life: start-up, the main loop and exit.
+// The viewer's life: start-up, the main loop and exit, and the Viewer that owns the state.
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include "image/document_image.h"
+#include "markup/draw_line.h"
+#include "output/run_command.h"
+#include "platform/machine.h"
+#include "screen/text_screen.h"
+#include "state/viewer_state.h"
 
 namespace selfdoc::viewer {
+
+// How the viewer is started.
+struct ViewerOptions {
+    // Whether the document may run its commands; a file opened for viewing may not unless
+    // the reader allows it, a packed document may.
+    output::CommandPermission commands;
+};
+
+// The viewer at work: its machine, its document, its options and its state.
+struct Viewer {
+    Viewer(platform::Machine& machineIn, const image::DocumentImage& imageIn,
+           ViewerOptions optionsIn = {});
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    // What drawing a document line reaches.
+    markup::LineContext lineContext() { return {machine, screen, image, state}; }
+
+    platform::Machine& machine;
+    const image::DocumentImage& image;
+    ViewerOptions options;
+    state::ViewerState state;
+    screen::TextScreen screen;
+};
 
 // Runs the viewer until the program ends (state.ended). A display in a mode other than
 // 2, 3 or 7 is refused with a message and nothing drawn. Keyboard errors of the machine
@@ -16,7 +45,8 @@ void runMainLoop(Viewer& viewer);
 // Carries out the transfers that drawings recorded, one after another, until none is left.
 void carryOutTransfers(Viewer& viewer);
 
-// Blanks the status row in 17h, rests the cursor at row 23, column 0 and ends the program.
+// Blanks the status row in the exit attribute, rests the cursor at row 23, column 0 and ends
+// the program.
 void exitViewer(Viewer& viewer);
 
 }  // namespace selfdoc::viewer

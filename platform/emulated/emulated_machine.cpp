@@ -1,3 +1,5 @@
+// The emulated PC: every machine call counted and recorded, keys from the script, a virtual
+// clock.
 #include "platform/emulated/emulated_machine.h"
 
 #include <algorithm>
@@ -22,7 +24,10 @@ void EmulatedMachine::count() {
         scriptRanOutAt_ = calls_;
     }
     if (budgetAfterScript_ && scriptRanOutAt_ && calls_ - *scriptRanOutAt_ > *budgetAfterScript_) {
-        throw CallBudgetExceeded();
+        throw CallBudgetExceeded(calls_ - *scriptRanOutAt_);
+    }
+    if (budgetBetweenKeys_ && calls_ - lastKeyAt_ > *budgetBetweenKeys_) {
+        throw CallBudgetExceeded(calls_ - lastKeyAt_);
     }
 }
 
@@ -111,6 +116,7 @@ Key EmulatedMachine::waitKey() {
     }
     script_.pop_front();
     clock_ = std::max(clock_, next.dueTick);
+    lastKeyAt_ = calls_;
     return next.key;
 }
 

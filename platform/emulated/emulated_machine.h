@@ -3,7 +3,9 @@
 // move, and records of everything printed, written and run. It does nothing else.
 //
 // The run ends (KeyboardClosed) when a key is asked for and the script has none left, or
-// when the clock passes the stop tick the test set.
+// when the clock passes the stop tick the test set. A run that goes on for more machine calls
+// than its budget allows without taking a key fails (CallBudgetExceeded): a document that
+// cycles for ever makes the test fail with a message instead of hanging.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,9 @@ struct VideoJournal {
 // budget allows: the viewer is locked in a cycle that reads no key.
 class CallBudgetExceeded : public std::runtime_error {
   public:
-    CallBudgetExceeded() : std::runtime_error("the run went on without reading a key") {}
+    explicit CallBudgetExceeded(std::uint64_t calls)
+        : std::runtime_error("the run made " + std::to_string(calls) +
+                             " machine calls without reading a key: the viewer cycles") {}
 };
 
 class EmulatedMachine final : public Machine {
@@ -65,6 +70,12 @@ class EmulatedMachine final : public Machine {
     void refuseCommands() { commandsStart_ = false; }
     // The most machine calls a run may make once its script has run out.
     void setCallBudgetAfterScript(std::uint64_t calls) { budgetAfterScript_ = calls; }
+    // The most machine calls between two keys taken; none for no limit (a benchmark that
+    // redraws without keys).
+    static constexpr std::uint64_t defaultCallBudgetBetweenKeys = 20'000'000;
+    void setCallBudgetBetweenKeys(std::optional<std::uint64_t> calls) {
+        budgetBetweenKeys_ = calls;
+    }
 
     // What the run left.
     const CellScreen& screen() const { return screen_; }
@@ -107,7 +118,7 @@ class EmulatedMachine final : public Machine {
     void count();
     void checkOnScreen(int row, int column);
     bool pastStop() const { return stopTick_ && clock_ > *stopTick_; }
-    std::uint16_t shownSegment() const { return mode_ == 7 ? 0xB000 : 0xB800; }
+    std::uint16_t shownSegment() const { return videoSegmentOf(mode_); }
 
     std::uint8_t mode_;
     CellScreen screen_;
@@ -128,6 +139,8 @@ class EmulatedMachine final : public Machine {
     std::optional<int> exitCode_;
     std::uint64_t calls_ = 0;
     std::optional<std::uint64_t> budgetAfterScript_;
+    std::optional<std::uint64_t> budgetBetweenKeys_ = defaultCallBudgetBetweenKeys;
+    std::uint64_t lastKeyAt_ = 0;  // the call that took the last key
     std::optional<std::uint64_t> scriptRanOutAt_;
     int offScreenCalls_ = 0;
     VideoJournal journal_;

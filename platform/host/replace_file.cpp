@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/write_all.h"
+
 namespace selfdoc::platform::host {
 namespace {
 
@@ -90,21 +92,6 @@ void flushFolder(const std::string& target) {
 
 }  // namespace
 
-std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return done;
-}
-
 std::optional<std::string> followLinks(const std::string& path) {
     std::string current = path;
     for (int hop = 0; hop < mostLinksFollowed; ++hop) {
@@ -123,34 +110,28 @@ std::optional<std::string> followLinks(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<FileReplacement> FileReplacement::start(const std::string& path,
-                                                      std::optional<unsigned> mode,
-                                                      std::string& error) {
+Result<FileReplacement> FileReplacement::start(const std::string& path,
+                                               std::optional<unsigned> mode) {
     if (path.empty()) {
-        error = "no file name given";
-        return std::nullopt;
+        return fail("no file name given");
     }
     const auto target = followLinks(path);
     if (!target) {
-        error = path + ": its links cannot be followed to a file";
-        return std::nullopt;
+        return fail(path + ": its links cannot be followed to a file");
     }
     struct stat existing {};
     const bool exists = ::lstat(target->c_str(), &existing) == 0;
     if (exists && !refusalOf(existing).empty()) {
-        error = path + ": " + refusalOf(existing);
-        return std::nullopt;
+        return fail(path + ": " + refusalOf(existing));
     }
     // The read-only mark holds also for a user whom the system would let write anyway.
     if (exists && ((existing.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0)) {
-        error = path + ": is read-only";
-        return std::nullopt;
+        return fail(path + ": is read-only");
     }
     std::string temporary;
     const int fd = createTemporary(*target, temporary);
     if (fd < 0) {
-        error = withReason(path, "cannot be written", errno);
-        return std::nullopt;
+        return fail(withReason(path, "cannot be written", errno));
     }
     FileReplacement replacement(fd, temporary, *target, path);
     if (exists) {
@@ -160,8 +141,7 @@ std::optional<FileReplacement> FileReplacement::start(const std::string& path,
                                                  : exists ? existing.st_mode & 07777
                                                           : 0);
     if ((mode || exists) && ::fchmod(fd, permissions) != 0) {
-        error = withReason(path, "cannot be written", errno);
-        return std::nullopt;
+        return fail(withReason(path, "cannot be written", errno));
     }
     return replacement;
 }
@@ -215,9 +195,9 @@ std::size_t FileReplacement::write(std::span<const std::uint8_t> bytes) {
     return written;
 }
 
-std::string FileReplacement::finish() {
+Result<void> FileReplacement::finish() {
     if (fd_ < 0) {
-        return shownName_ + ": cannot be written";
+        return fail(shownName_ + ": cannot be written");
     }
     std::string error = failure_;
     if (error.empty() && ::fsync(fd_) != 0) {
@@ -232,7 +212,7 @@ std::string FileReplacement::finish() {
     }
     if (!error.empty()) {
         ::unlink(temporary_.c_str());
-        return error;
+        return fail(error);
     }
     flushFolder(target_);
     return {};

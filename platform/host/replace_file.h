@@ -8,11 +8,9 @@
 #include <span>
 #include <string>
 
-namespace selfdoc::platform::host {
+#include "platform/result.h"
 
-// Writes all the bytes, going on after short and interrupted writes; the count written,
-// fewer than asked only when a real error stopped it.
-std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes);
+namespace selfdoc::platform::host {
 
 // The file a path names once every symbolic link on the way has been followed, also when
 // the last link points at nothing yet; none when the links loop or cannot be read.
@@ -20,13 +18,12 @@ std::optional<std::string> followLinks(const std::string& path);
 
 class FileReplacement {
   public:
-    // Starts replacing the file. Refused, with the reason in error and nothing touched,
+    // Starts replacing the file. Refused, with the reason and nothing touched,
     // when the target exists and is not a regular file (a folder, a FIFO, a device, a
     // socket), is read-only, or no temporary file can be made beside it. mode: the new
     // file's permissions; without it an existing file keeps its own, a new one gets 0666
     // less the umask.
-    static std::optional<FileReplacement> start(const std::string& path,
-                                                std::optional<unsigned> mode, std::string& error);
+    static Result<FileReplacement> start(const std::string& path, std::optional<unsigned> mode);
 
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&& other) noexcept;
@@ -38,9 +35,9 @@ class FileReplacement {
     // Appends the bytes; the count stored. After a failed write nothing more is stored.
     std::size_t write(std::span<const std::uint8_t> bytes);
 
-    // Flushes the new contents to the disk and renames them over the target. Empty on
-    // success, else what went wrong, naming the file; the target is then unchanged.
-    std::string finish();
+    // Flushes the new contents to the disk and renames them over the target. On failure,
+    // what went wrong, naming the file; the target is then unchanged.
+    Result<void> finish();
 
   private:
     FileReplacement(int fd, std::string temporary, std::string target, std::string shownName);

@@ -1,3 +1,4 @@
+// PC attributes to terminal colours at 256, 16 or 8 colours.
 #include "platform/terminal/colour_map.h"
 
 #include <array>

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 #include "platform/scan_codes.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::platform::terminal {
 namespace {
@@ -261,7 +262,7 @@ std::optional<Key> KeyDecoder::modified(std::string_view sequence, bool alt) con
 void KeyDecoder::feed(std::uint8_t byte) {
     if (!pending_.empty()) {
         feedEscaped(byte);
-    } else if (utf8Left_ > 0 || byte >= 0xC0) {
+    } else if (!utf8_.empty() || byte >= 0xC0) {
         feedUtf8(byte);
     } else if (byte == esc) {
         pending_.push_back(static_cast<char>(byte));
@@ -348,28 +349,37 @@ void KeyDecoder::finishSequence(std::string_view sequence, bool alt) {
     altPending_ = false;
 }
 
+// The bytes of a character are gathered, then decoded whole: a lead byte that starts no
+// character, and a character that is not well-formed (an overlong form such as C0 80 for
+// NUL, a surrogate), give no key. ASCII comes as single bytes.
 void KeyDecoder::feedUtf8(std::uint8_t byte) {
-    if (utf8Left_ == 0) {
-        utf8Left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-        utf8Value_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
+    if (utf8_.empty()) {
+        if (utf8::sequenceLength(byte) > 1) {
+            utf8_.push_back(byte);
+        }
         return;
     }
     if ((byte & 0xC0) != 0x80) {
-        utf8Left_ = 0;  // a broken character is dropped; the byte starts afresh
+        utf8_.clear();  // a broken character is dropped; the byte starts afresh
         feed(byte);
         return;
     }
-    utf8Value_ = (utf8Value_ << 6) | (byte & 0x3F);
-    // An overlong form (C0 80 for NUL) is no character; ASCII comes as single bytes.
-    if (--utf8Left_ == 0 && utf8Value_ >= 0x80) {
-        if (const auto code = cp437::byteFor(utf8Value_)) {
-            keys_.push_back({*code, 0x00});
-        }
+    utf8_.push_back(byte);
+    if (utf8_.size() < utf8::sequenceLength(utf8_.front())) {
+        return;
+    }
+    const utf8::Decoded decoded = utf8::decode(utf8_, 0);
+    utf8_.clear();
+    if (decoded.length == 0) {
+        return;
+    }
+    if (const auto code = cp437::byteFor(decoded.value)) {
+        keys_.push_back({*code, 0x00});
     }
 }
 
 void KeyDecoder::timeOut() {
-    utf8Left_ = 0;
+    utf8_.clear();
     if (altPending_) {
         keys_.push_back({esc, scan::escape});
     }

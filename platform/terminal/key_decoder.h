@@ -29,7 +29,7 @@ class KeyDecoder {
 
     void feed(std::uint8_t byte);
     // An escape sequence has begun and may go on: the caller waits the escape delay for more.
-    bool waitingForMore() const { return !pending_.empty() || utf8Left_ > 0; }
+    bool waitingForMore() const { return !pending_.empty() || !utf8_.empty(); }
     // The escape delay passed with no byte: a lone ESC is the Esc key. Nothing stays pending.
     void timeOut();
     std::optional<Key> next();
@@ -46,10 +46,9 @@ class KeyDecoder {
     bool isPrefix(std::string_view bytes) const;
 
     KeySequences sequences_;
-    std::string pending_;      // ESC and what followed it so far
-    bool altPending_ = false;  // an ESC came before pending_'s: Alt, or a lone Esc
-    char32_t utf8Value_ = 0;
-    int utf8Left_ = 0;
+    std::string pending_;             // ESC and what followed it so far
+    bool altPending_ = false;         // an ESC came before pending_'s: Alt, or a lone Esc
+    std::vector<std::uint8_t> utf8_;  // the bytes of a character so far
     std::deque<Key> keys_;
 };
 

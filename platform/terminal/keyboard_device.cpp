@@ -1,3 +1,4 @@
+// Finding the terminal to read keys from.
 #include "platform/terminal/keyboard_device.h"
 
 #include <fcntl.h>
@@ -5,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace selfdoc::platform::terminal {
 
@@ -12,18 +14,20 @@ bool standardOutputIsTerminal() {
     return isatty(STDOUT_FILENO) != 0;
 }
 
-std::optional<KeyboardDevice> KeyboardDevice::open(std::string& error) {
+Result<KeyboardDevice> KeyboardDevice::open() {
     if (isatty(STDIN_FILENO) != 0) {
         return KeyboardDevice(STDIN_FILENO, false);
     }
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 || isatty(fd) == 0) {
-        error = std::string("there is no terminal to read keys from: standard input is not one, ") +
-                "and /dev/tty cannot be opened (" + std::strerror(errno) + ")";
+        const std::string reason = std::strerror(errno);
         if (fd >= 0) {
             ::close(fd);
         }
-        return std::nullopt;
+        return fail(
+            "there is no terminal to read keys from: standard input is not one, and "
+            "/dev/tty cannot be opened (" +
+            reason + ")");
     }
     return KeyboardDevice(fd, true);
 }

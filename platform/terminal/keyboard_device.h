@@ -2,8 +2,7 @@
 // controlling terminal, as a pager does when its input is a pipe.
 #pragma once
 
-#include <optional>
-#include <string>
+#include "platform/result.h"
 
 namespace selfdoc::platform::terminal {
 
@@ -12,8 +11,8 @@ bool standardOutputIsTerminal();
 
 class KeyboardDevice {
   public:
-    // The device, or none with the reason when there is no terminal to read keys from.
-    static std::optional<KeyboardDevice> open(std::string& error);
+    // The device, or the reason when there is no terminal to read keys from.
+    static Result<KeyboardDevice> open();
 
     KeyboardDevice(KeyboardDevice&& other) noexcept;
     KeyboardDevice& operator=(KeyboardDevice&&) = delete;

@@ -1,14 +1,15 @@
-// Painting the cell array onto the terminal with as few bytes as its description allows.
+// Painting the cells that changed, with the fewest bytes the terminal allows.
 #include "platform/terminal/painter.h"
 
 #include "platform/cp437.h"
 #include "platform/terminal/colour_map.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::platform::terminal {
 namespace {
 
 std::size_t cellIndex(int row, int column) {
-    return static_cast<std::size_t>(row * screenColumns + column);
+    return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
 }
 
 }  // namespace
@@ -223,7 +224,7 @@ bool Painter::bridgeTo(const CellScreen& cells, int row, int column, std::string
         if (cell.attribute != *attribute_ || shown_[cellIndex(row, c)] != cell) {
             return false;
         }
-        cp437::appendUtf8(bridge, cp437::glyphOf(cell.character));
+        utf8::append(bridge, cp437::glyphOf(cell.character));
     }
     out += bridge;
     cursor_->column = column;
@@ -285,7 +286,7 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
             column += blanks - 1;
             continue;
         }
-        cp437::appendUtf8(out, cp437::glyphOf(wanted.character));
+        utf8::append(out, cp437::glyphOf(wanted.character));
         shown = wanted;
         if (column + 1 < screenColumns) {
             cursor_ = CursorPosition{row, column + 1};

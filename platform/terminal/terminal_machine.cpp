@@ -1,11 +1,11 @@
+// The terminal machine: raw mode, signals, the wake pipe, keys, the tick clock, and the DOS
+// services on the host.
 #include "platform/terminal/terminal_machine.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,18 +17,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/write_all.h"
 #include "platform/scan_codes.h"
-#include "platform/terminal/notice_text.h"
-
-extern char** environ;
 
 namespace selfdoc::platform::terminal {
 namespace {
 
 constexpr int outputFd = STDOUT_FILENO;
-// A notice row ends one short of the screen's 80 columns: a character in the last column
-// would make the teletype wrap before the notice's own line end.
-constexpr std::size_t noticeWidth = 79;
 // After the program, the cursor rests at the start of the row below the text, so that the
 // shell's prompt does not overwrite the last text row.
 constexpr CursorPosition restingPlace{screenRows - 1, 0};
@@ -36,7 +31,6 @@ constexpr std::uint8_t acceptedMode = 3;
 constexpr std::uint8_t refusedMode = 0;  // no 80-column text mode: the viewer refuses it
 constexpr int escapeDelayMs = 25;
 constexpr double ticksPerSecond = 1193182.0 / 65536.0;
-constexpr std::uint8_t commandScreenAttribute = 0x1F;
 
 // What a signal handler needs to give the terminal back: the modes from before, and the
 // bytes that reset attributes, keypad and cursor. Signal handlers can reach nothing else,
@@ -57,8 +51,8 @@ constexpr int endingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
 
 void giveTerminalBack() {
     if (restore.raw) {
-        [[maybe_unused]] const auto written =
-            ::write(outputFd, restore.resetBytes, restore.resetLength);
+        host::writeAll(outputFd, {reinterpret_cast<const std::uint8_t*>(restore.resetBytes),
+                                  restore.resetLength});
         tcsetattr(restore.keyboardFd, TCSANOW, &restore.saved);
         restore.raw = false;
     }
@@ -143,77 +137,10 @@ void writeAll(int fd, const char* data, std::size_t length) {
     host::writeAll(fd, {reinterpret_cast<const std::uint8_t*>(data), length});
 }
 
-// "LPT1" and "LPT2" in any letter case, as DOS's printer devices were named.
-std::optional<std::string> printerDestination(std::string_view path) {
-    if (path.size() != 4) {
-        return std::nullopt;
-    }
-    std::string upper(path);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper == "LPT1") {
-        return std::string();  // the spooler's default destination
-    }
-    if (upper == "LPT2") {
-        return std::string("LPT2");
-    }
-    return std::nullopt;
-}
-
-// Spawns a program with the default signal dispositions and an empty signal mask; the
-// descriptors the caller names replace the child's standard input and output.
-pid_t spawn(const char* program, std::vector<std::string> arguments, int childInput,
-            int childOutput, bool searchPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (childInput >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, childInput, STDIN_FILENO);
-    }
-    if (childOutput >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, childOutput, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, childOutput, STDERR_FILENO);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH}) {
-        sigaddset(&defaults, signal);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed =
-        searchPath ? posix_spawnp(&pid, program, &actions, &attributes, argv.data(), environ)
-                   : posix_spawn(&pid, program, &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return failed == 0 ? pid : -1;
-}
-
-// Waits for the child; false when it could not be run or did not end with status 0.
-bool waitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 TerminalMachine::TerminalMachine(TerminalOptions options)
-    : options_(std::move(options)),
+    : options_(options),
       keyboardFd_(options_.keyboardFd),
       started_(std::chrono::steady_clock::now()) {
     if (!isatty(keyboardFd_) || !isatty(outputFd)) {
@@ -248,12 +175,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
 
 TerminalMachine::~TerminalMachine() {
     for (auto& [handle, file] : files_) {
-        if (file.fd >= 0) {
-            ::close(file.fd);
-        }
-        if (file.spooler > 0) {
-            waitFor(file.spooler);
-        }
+        host::finishPrintJob(file.printJob);
     }
     if (raw_) {
         if (tooSmall_) {
@@ -367,7 +289,7 @@ void TerminalMachine::teletype(std::uint8_t character) {
 // The direct path stores into the same cells; there is no retrace to wait for.
 void TerminalMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset,
                                      std::uint16_t word) {
-    if (segment == 0xB800) {
+    if (segment == colourVideoSegment) {
         cells_.storeWord(offset, word);
     }
 }
@@ -567,28 +489,12 @@ FileHandle TerminalMachine::remember(OpenFile file) {
 
 // The printer names go to the print spooler, started without a shell, its output discarded.
 std::optional<FileHandle> TerminalMachine::openPrinter(std::string_view path) {
-    const auto destination = printerDestination(path);
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return std::nullopt;
-    }
-    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    std::vector<std::string> arguments{"lp", "-s"};
-    if (!destination->empty()) {
-        arguments.insert(arguments.end(), {"-d", *destination});
-    }
-    const pid_t pid = spawn("lp", arguments, pipeFds[0], devNull, true);
-    ::close(pipeFds[0]);
-    if (devNull >= 0) {
-        ::close(devNull);
-    }
-    if (pid < 0) {
-        ::close(pipeFds[1]);
+    auto job = host::startPrintJob(*host::printerDestination(path));
+    if (!job) {
         return std::nullopt;
     }
     OpenFile printer;
-    printer.fd = pipeFds[1];
-    printer.spooler = pid;
+    printer.printJob = *job;
     return remember(std::move(printer));
 }
 
@@ -596,18 +502,17 @@ std::optional<FileHandle> TerminalMachine::openPrinter(std::string_view path) {
 // only once complete, so a failure leaves it whole. Anything but a regular file is refused
 // before it is opened, so nothing blocks.
 std::optional<FileHandle> TerminalMachine::startReplacing(std::string_view path) {
-    std::string error;
-    auto replacement = host::FileReplacement::start(std::string(path), std::nullopt, error);
+    auto replacement = host::FileReplacement::start(std::string(path), std::nullopt);
     if (!replacement) {
         return std::nullopt;
     }
     OpenFile file;
-    file.replacement = std::move(replacement);
+    file.replacement = std::move(*replacement);
     return remember(std::move(file));
 }
 
 std::optional<FileHandle> TerminalMachine::createFile(std::string_view path) {
-    return printerDestination(path) ? openPrinter(path) : startReplacing(path);
+    return host::printerDestination(path) ? openPrinter(path) : startReplacing(path);
 }
 
 // Opening without cutting serves DOS's devices; here the same replacement serves both.
@@ -623,7 +528,7 @@ std::size_t TerminalMachine::writeFile(FileHandle handle, std::span<const std::u
     if (file->second.replacement) {
         return file->second.replacement->write(bytes);
     }
-    return host::writeAll(file->second.fd, bytes);
+    return host::writeAll(file->second.printJob.fd, bytes);
 }
 
 // A printed file is complete once the spooler has taken it all; a replaced one once it is
@@ -635,12 +540,9 @@ bool TerminalMachine::closeFile(FileHandle handle) {
     }
     bool completed = true;
     if (file->second.replacement) {
-        completed = file->second.replacement->finish().empty();
+        completed = file->second.replacement->finish().has_value();
     } else {
-        completed = ::close(file->second.fd) == 0;
-        if (file->second.spooler > 0) {
-            completed = waitFor(file->second.spooler) && completed;
-        }
+        completed = host::finishPrintJob(file->second.printJob);
     }
     files_.erase(file);
     return completed;
@@ -650,39 +552,18 @@ bool TerminalMachine::closeFile(FileHandle handle) {
 // one argument of /bin/sh -c. Afterwards nothing is painted over what it wrote until the
 // reader has pressed a key.
 bool TerminalMachine::runCommand(std::string_view commandText) {
-    if (!options_.commandsAllowed) {
-        const std::string notice =
-            wrappedAtSpaces("This document asks to run the command: " + std::string(commandText) +
-                                "\r\nIt was not run. " + options_.howToAllowCommands + "\r\n",
-                            noticeWidth);
-        for (const char c : notice) {
-            teletype(static_cast<std::uint8_t>(c));
-        }
-        return false;
-    }
     if (!usable_) {
         return false;
     }
     flushScreen();
     leaveRawMode();
-    const std::string blue = painter_->sequenceFor(commandScreenAttribute);
+    const std::string blue = painter_->sequenceFor(attribute::commandScreen);
     writeAll(outputFd, blue.data(), blue.size());
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction oldInt {};
-    struct sigaction oldQuit {};
-    sigaction(SIGINT, &ignore, &oldInt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
-    const pid_t pid = spawn("/bin/sh", {"sh", "-c", std::string(commandText)}, -1, -1, false);
-    if (pid > 0) {
-        waitFor(pid);
-    }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
+    const bool started = host::runShellCommand(commandText);
     enterRawMode();
     handedOver_ = true;
     writeOut();
-    return pid > 0;
+    return started;
 }
 
 // The screen stays on the terminal as the viewer left it, with every mode given back.

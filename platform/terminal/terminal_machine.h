@@ -1,14 +1,12 @@
 // The real machine: the PC's screen, keyboard, clock and DOS services on a POSIX terminal.
 // The 80x25 cell array is shown at the terminal's top-left, painted whenever the program is
 // about to wait; keys arrive in raw mode and are decoded to PC key codes; the tick clock runs
-// from a monotonic clock; files and commands go through POSIX.
+// from a monotonic clock; files and commands go to the host (platform/host).
 //
 // A terminal that cannot show text at all (TERM=dumb, or a description that cannot place the
 // cursor) is reported as a video mode the viewer refuses. A window smaller than 80x25 shows
 // a notice until it is large enough.
 #pragma once
-
-#include <sys/types.h>
 
 #include <chrono>
 #include <map>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "platform/cell_screen.h"
+#include "platform/host/processes.h"
 #include "platform/host/replace_file.h"
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
@@ -25,10 +24,6 @@
 namespace selfdoc::platform::terminal {
 
 struct TerminalOptions {
-    // Whether the document may run its commands; when not, the command screen says so.
-    bool commandsAllowed = true;
-    // How the reader can allow them, shown on that screen.
-    std::string howToAllowCommands;
     // Where the keys come from: standard input, or the controlling terminal when standard
     // input is no terminal. The screen always goes to standard output.
     int keyboardFd = 0;
@@ -75,8 +70,7 @@ class TerminalMachine final : public Machine {
     // A file being replaced whole, or the pipe to a print spooler.
     struct OpenFile {
         std::optional<host::FileReplacement> replacement;
-        int fd = -1;
-        pid_t spooler = -1;  // the print spooler that reads the pipe, if it is a printer
+        host::PrintJob printJob;  // when the name was a printer's
     };
 
     void rememberResetBytes();

@@ -196,6 +196,9 @@ std::optional<Entry> Entry::parse(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     }
     Entry entry;
+    entry.flags_.reserve(count(flagCount));
+    entry.numbers_.reserve(count(numberCount));
+    entry.strings_.reserve(count(stringCount));
     in.skip(count(namesSize));
     for (int i = 0; i < flagCount; ++i) {
         entry.flags_.push_back(in.byte() == 1);
@@ -205,6 +208,7 @@ std::optional<Entry> Entry::parse(std::span<const std::uint8_t> bytes) {
         entry.numbers_.push_back(numberWidth == 4 ? in.i32() : in.i16());
     }
     std::vector<int> offsets;
+    offsets.reserve(count(stringCount));
     for (int i = 0; i < stringCount; ++i) {
         offsets.push_back(in.i16());
     }

@@ -29,7 +29,7 @@ class Check : public ::testing::Test {
     void TearDown() override { fs::remove_all(folder_); }
 
     std::string file(const std::string& name, const std::string& content) const {
-        const std::string path = (folder_ / name).string();
+        std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
@@ -139,8 +139,8 @@ TEST_F(Check, ADosFileIsCheckedAsItStands) {
     const auto built =
         image::buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                           {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
-    ASSERT_TRUE(built.image);
-    const auto file = image::writeLegacyImage(*built.image);
+    ASSERT_TRUE(built);
+    const auto file = image::writeLegacyImage(*built);
     std::ofstream(path("DOS.EXE"), std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));

@@ -9,6 +9,8 @@
 #include "e2e/run_program.h"
 #include "image/build_image.h"
 #include "image/packed_executable.h"
+#include "platform/version.h"
+#include "support/files.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -18,17 +20,8 @@ const std::string selfdoc = SELFDOC_BINARY;
 
 class Pack : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("pack-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string file(const std::string& name, const std::string& content) const {
-        const std::string path = (folder_ / name).string();
+        std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
@@ -42,7 +35,8 @@ class Pack : public ::testing::Test {
         return names;
     }
 
-    fs::path folder_;
+    TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
 };
 
 TEST_F(Pack, PackThenUnpackGivesTheStoredTextByteForByte) {
@@ -157,8 +151,9 @@ TEST_F(Pack, ForDosWritesAnMzFileThatViewUnpackAndInfoRead) {
     EXPECT_EQ(runProgram({selfdoc, "unpack", path("guide.EXE")}).out,
               "Hello, ~4Edos\r\nline two\r\n");
     EXPECT_EQ(runProgram({selfdoc, "info", path("guide.EXE")}).out,
-              "title: guide\nlines: 2\ntext: 25 bytes\nform: DOS executable (MZ, 8086 viewer "
-              "layout)\nviewer: selfdoc " SELFDOC_VERSION_TEXT " DOS document viewer\n");
+              std::string("title: guide\nlines: 2\ntext: 25 bytes\nform: DOS executable (MZ, 8086 "
+                          "viewer layout)\nviewer: selfdoc ") +
+                  platform::versionText + " DOS document viewer\n");
     ASSERT_EQ(runProgram({selfdoc, "pack", "--dos", input, "-o", path("again.exe")}).exitCode, 0);
     EXPECT_EQ(contentOf(path("again.exe")), program);  // the same text gives the same bytes
 
@@ -298,9 +293,9 @@ TEST_F(Pack, APackedDocumentCarriesTheRuntimeAndEarlierOnesStillOpen) {
     const auto image =
         image::buildImage({reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()},
                           {reinterpret_cast<const std::uint8_t*>("doc"), 3});
-    ASSERT_TRUE(image.image);
+    ASSERT_TRUE(image);
     auto earlier = bytesOf(selfdoc);
-    const auto payload = image::packedPayload(*image.image, earlier.size());
+    const auto payload = image::packedPayload(*image, earlier.size());
     earlier.insert(earlier.end(), payload.begin(), payload.end());
     std::ofstream(path("earlier"), std::ios::binary)
         .write(reinterpret_cast<const char*>(earlier.data()),

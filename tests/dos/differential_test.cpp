@@ -174,12 +174,12 @@ TEST(Differential, TheTourGivesTheSameScreensOnBothViewers) {
     }
     std::ifstream in(SELFDOC_SOURCE_DIR "/examples/tour.txt", std::ios::binary);
     const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    const image::ImportResult imported = image::importText(file, {});
-    ASSERT_TRUE(imported.refusal.empty()) << imported.refusal;
+    const auto imported = image::importText(file, {});
+    ASSERT_TRUE(imported) << imported.error().message;
     const std::string title = "Tour";
-    image::ImageResult built = image::buildImage(
-        imported.text, {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
-    ASSERT_TRUE(built.image) << built.refusal;
+    auto built = image::buildImage(
+        imported->text, {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
+    ASSERT_TRUE(built) << built.error().message;
     const std::uint64_t seed = fromEnvironment("SELFDOC_DIFFERENTIAL_SEED", std::random_device{}());
     std::cout << "tour seed " << seed << " (SELFDOC_DIFFERENTIAL_SEED)" << std::endl;
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
@@ -187,7 +187,7 @@ TEST(Differential, TheTourGivesTheSameScreensOnBothViewers) {
     for (int i = 0; i < 40; ++i) {
         RandomCase c = randomCase(random);
         c.text = "(the tour)";
-        const std::optional<std::string> difference = firstDifference(*built.image, c, tally);
+        const std::optional<std::string> difference = firstDifference(*built, c, tally);
         ASSERT_FALSE(difference) << "seed " << seed << ", tour case " << i << "\n"
                                  << describe(c) << *difference;
     }

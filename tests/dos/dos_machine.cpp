@@ -478,7 +478,9 @@ std::optional<std::uint16_t> DosMachine::stackAtWatch(std::uint16_t ip) const {
 
 // Unicorn 2.0 loses a small block when a program writes into a page it has translated code of
 // (its self-modifying code check); the leak checker of the sanitizer builds is told so.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming): the sanitizer's name
 extern "C" const char* __lsan_default_suppressions();
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libunicorn.so\n";
 }

@@ -36,12 +36,12 @@ constexpr std::uint16_t columnOffset = 0x11D3;
 // A call into the program returns to offset 0 of the prefix, where nothing of it runs.
 constexpr std::uint16_t returnMark = 0x0000;
 
-void readField(const DosMachine& dos, std::uint16_t place, prompts::PromptField& field) {
+void readField(const DosMachine& dos, std::uint16_t place, state::PromptField& field) {
     const auto cells = dos.bytesAt(static_cast<std::uint16_t>(place + 1), field.capacity + 1U);
     std::copy(cells.begin(), cells.end(), field.cells.begin());
 }
 
-void writeField(DosMachine& dos, std::uint16_t place, const prompts::PromptField& field) {
+void writeField(DosMachine& dos, std::uint16_t place, const state::PromptField& field) {
     dos.setBytes(static_cast<std::uint16_t>(place + 1),
                  std::span(field.cells.data(), field.capacity + 1U));
 }
@@ -164,7 +164,7 @@ void DosViewer::callRoutine(std::uint16_t routine) {
     }
 }
 
-void DosViewer::showView(viewer::ViewState view) {
+void DosViewer::showView(state::ViewState view) {
     if (!canShowViews()) {
         throw std::logic_error("the DOS viewer's map names no redrawView or readerCanAct");
     }
@@ -177,7 +177,7 @@ void DosViewer::showView(viewer::ViewState view) {
     callRoutine(*symbols_.redrawView);
 }
 
-void DosViewer::readState(viewer::ViewerState& state) const {
+void DosViewer::readState(state::ViewerState& state) const {
     const DosMachine& dos = *dos_;
     state.view.topLine = static_cast<std::int16_t>(dos.wordAt(at::topLine));
     state.view.columnOffset = static_cast<std::int16_t>(dos.wordAt(at::columnOffset));
@@ -204,7 +204,7 @@ void DosViewer::readState(viewer::ViewerState& state) const {
     state.ended = dos.ended();
 }
 
-void DosViewer::writeState(const viewer::ViewerState& state) {
+void DosViewer::writeState(const state::ViewerState& state) {
     DosMachine& dos = *dos_;
     dos.setWord(at::topLine, static_cast<std::uint16_t>(state.view.topLine));
     dos.setWord(at::columnOffset, static_cast<std::uint16_t>(state.view.columnOffset));

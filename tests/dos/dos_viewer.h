@@ -9,7 +9,7 @@
 
 #include "dos/dos_machine.h"
 #include "image/document_image.h"
-#include "viewer/viewer_state.h"
+#include "state/viewer_state.h"
 
 namespace selfdoc::testing::dos {
 
@@ -40,13 +40,13 @@ class DosViewer {
     void resume();
     // Clears the cycle guard's record, puts the view there and redraws it, as a key that
     // moved the view would. Throws when the map names no redrawView.
-    void showView(viewer::ViewState view);
+    void showView(state::ViewState view);
     bool canShowViews() const;
 
     // The viewer state as the program's memory holds it, and back. Fields the 8086 viewer
     // keeps nowhere (the pending transfer, the C++ cycle guard) are left as they are.
-    void readState(viewer::ViewerState& state) const;
-    void writeState(const viewer::ViewerState& state);
+    void readState(state::ViewerState& state) const;
+    void writeState(const state::ViewerState& state);
 
     DosMachine& machine() { return *dos_; }
     const std::vector<std::uint8_t>& file() const { return file_; }

@@ -60,7 +60,8 @@ TEST(DosViewer, ACommandRunsThroughComspecWithTheShrinkAndTheParameterBlock) {
     EXPECT_EQ(exec.fcbSegments[0], dos.programSegment());
     EXPECT_EQ(exec.fcbSegments[1], dos.programSegment());
     ASSERT_GE(dos.memoryResizes().size(), 1U);
-    const std::size_t tableEnd = 0x1768 + run.document.text.size() + 2 * run.document.entryCount();
+    const std::size_t tableEnd =
+        0x1768 + run.document.text.size() + std::size_t{2} * run.document.entryCount();
     EXPECT_EQ(dos.memoryResizes()[0], (tableEnd + 15) / 16);
     EXPECT_EQ(run.machine.commandsRun()[0], "dir /w ~1F");
     EXPECT_EQ(run.machine.printed(), "\r\nPress any key to continue.......");

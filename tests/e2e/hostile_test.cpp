@@ -12,6 +12,8 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "e2e/terminal_checks.h"
+#include "support/files.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -22,30 +24,18 @@ using namespace std::chrono_literals;
 const std::string selfdoc = SELFDOC_BINARY;
 const std::string tour = SELFDOC_SOURCE_DIR "/examples/tour.txt";
 
-bool sameModes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
-}
-
-// Short, since a name typed at the write prompt holds 64 characters at most.
-std::string temporaryFolder() {
-    char name[] = "/tmp/sdXXXXXX";
-    return mkdtemp(name) != nullptr ? name : "/tmp";
-}
-
 TEST(Hostile, AWindowShrunkWhileTheTextScrollsComesBackWhole) {
     PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
     ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
-    terminal.send("\x13");  // Ctrl+S
-    terminal.readFor(600ms);
+    terminal.send("\x13");                        // Ctrl+S
+    ASSERT_TRUE(terminal.waitForRowToChange(1));  // the text scrolls
     terminal.resize(5, 20);
     ASSERT_TRUE(terminal.waitForText(0, "selfdoc needs a"));
     terminal.readFor(1200ms);
     terminal.resize(25, 80);
     ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));  // still running: the Row is kept
-    terminal.readFor(600ms);
-    EXPECT_EQ(terminal.row(0).find("A tour of selfdoc"), 25u);
-    EXPECT_EQ(terminal.row(1).find("╔"), std::string::npos);  // the text has moved on
+    EXPECT_TRUE(terminal.waitFor([&] { return terminal.row(1).find("╔") == std::string::npos; }));
+    EXPECT_EQ(terminal.row(0).find("A tour of selfdoc"), 25u);  // the text has moved on
     terminal.send("\x1B");
     terminal.send("\x1B");
     const auto status = terminal.waitForExit();
@@ -59,7 +49,7 @@ TEST(Hostile, ASignalInTheMiddleOfDrawingGivesTheModesBack) {
         PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
         ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
         terminal.send("\x13");
-        terminal.readFor(700ms);
+        ASSERT_TRUE(terminal.waitForRowToChange(1)) << signal;  // drawing as it scrolls
         terminal.signal(signal);
         const auto status = terminal.waitForExit();
         ASSERT_TRUE(status);
@@ -69,7 +59,8 @@ TEST(Hostile, ASignalInTheMiddleOfDrawingGivesTheModesBack) {
 }
 
 TEST(Hostile, ACommandThatFailsOrTalksALotGivesTheViewBack) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     for (const std::string command : {"exit 3", "seq 1 3000", "no-such-command-here"}) {
         const std::string document = folder + "/doc.txt";
         std::ofstream(document) << "before\n~/X{" << command << "}\n";
@@ -84,13 +75,13 @@ TEST(Hostile, ACommandThatFailsOrTalksALotGivesTheViewBack) {
         terminal.waitForExit();
         EXPECT_TRUE(sameModes(terminal.modes(), terminal.initialModes())) << command;
     }
-    fs::remove_all(folder);
 }
 
 // T with a name that cannot be written: the failure is said, the view comes back, and the
 // disk keeps what was there.
 TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     const std::string document = folder + "/doc.txt";
     std::ofstream(document) << "alpha\nbeta\n";
     const std::string readOnly = folder + "/read-only.txt";
@@ -131,7 +122,6 @@ TEST(Hostile, WritesThatCannotSucceedLeaveTheViewAndTheDiskSound) {
     std::ifstream kept(readOnly);
     const std::string content((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(content, "untouched");  // also for a user whom the system lets write it
-    fs::remove_all(folder);
 }
 
 }  // namespace

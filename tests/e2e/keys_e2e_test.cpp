@@ -15,7 +15,7 @@ const std::string selfdoc = SELFDOC_BINARY;
 // 100 lines "line 1" to "line 100", with labels 1 on lines 30 and 70, 2 on 40, 3 on 50 and
 // 0 on 80.
 std::string labelledDocument() {
-    const std::string path = ::testing::TempDir() + "/labels-" + std::to_string(getpid()) + ".txt";
+    std::string path = ::testing::TempDir() + "/labels-" + std::to_string(getpid()) + ".txt";
     std::ofstream file(path);
     for (int line = 1; line <= 100; ++line) {
         const char* label = line == 30 || line == 70 ? "~#1"

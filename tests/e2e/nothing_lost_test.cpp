@@ -12,7 +12,9 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "e2e/terminal_checks.h"
 #include "platform/terminal/colour_map.h"
+#include "support/files.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
@@ -25,21 +27,6 @@ const std::string selfdoc = SELFDOC_BINARY;
 const std::vector<std::string> environment = {"TERM=xterm-256color",
                                               "PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
 constexpr std::string_view pageDown = "\x1B[6~";
-
-// Short, since a name typed at the write prompt holds 64 characters at most.
-std::string temporaryFolder() {
-    char name[] = "/tmp/sdXXXXXX";
-    return mkdtemp(name) != nullptr ? name : "/tmp";
-}
-
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool canonical(const termios& modes) {
-    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
-}
 
 // 1,000 lines, 48,850 bytes as stored, its first line "alpha": more than the small file
 // systems below hold.
@@ -102,7 +89,8 @@ bool canMountInItsOwnNamespace() {
 // What each kind of target keeps after T: a file is replaced whole or not at all; anything
 // that is not a regular file is refused before it is opened, so nothing blocks.
 TEST(NothingLost, EveryWriteTargetKeepsWhatItHadOrGetsTheWholeText) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     const std::string document = folder + "/doc.txt";
     const std::string text = largeDocument();
     std::ofstream(document) << text;
@@ -153,13 +141,13 @@ TEST(NothingLost, EveryWriteTargetKeepsWhatItHadOrGetsTheWholeText) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();  // no temporary is left
     }
-    fs::remove_all(folder);
 }
 
 // The disk fills while the text is written over an existing file: the old file stays whole.
 // A write limit on the process stands in where no small file system can be mounted.
 TEST(NothingLost, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     const std::string document = folder + "/doc.txt";
     std::ofstream(document) << largeDocument();
     const std::string old(19000, 'o');
@@ -188,13 +176,13 @@ TEST(NothingLost, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
         EXPECT_EQ(contentOf(folder + "/after.txt"), old);
         EXPECT_EQ(contentOf(folder + "/listing"), "target.txt\n");  // no temporary left
     }
-    fs::remove_all(folder);
 }
 
 // Inputs that never end are refused as soon as they pass the largest size a document can
 // have, with a message and exit code 1.
 TEST(NothingLost, InputsThatNeverEndAreRefusedAtOnce) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     mkfifo((folder + "/fifo").c_str(), 0644);
     const std::vector<std::vector<std::string>> commands = {
         {selfdoc, "info", "/dev/zero"},
@@ -212,12 +200,12 @@ TEST(NothingLost, InputsThatNeverEndAreRefusedAtOnce) {
         EXPECT_LT(took, 1s) << command.back();
     }
     EXPECT_FALSE(fs::exists(folder + "/out"));
-    fs::remove_all(folder);
 }
 
 // A FIFO as input waits for its writer and is read whole, from its first byte.
 TEST(NothingLost, AFifoThatEndsIsReadFromItsFirstByte) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     const std::string fifo = folder + "/fifo";
     mkfifo(fifo.c_str(), 0644);
     const ProgramRun run =
@@ -225,12 +213,12 @@ TEST(NothingLost, AFifoThatEndsIsReadFromItsFirstByte) {
                     "printf 'one\\ntwo\\n' >" + fifo + " & exec " + selfdoc + " info " + fifo});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("lines: 2\ntext: 10 bytes"), std::string::npos) << run.out;
-    fs::remove_all(folder);
 }
 
 // A packed document cut short says so, under the name it was started by.
 TEST(NothingLost, ACutPackedDocumentSaysItIsCutUnderItsOwnName) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     std::ofstream(folder + "/doc.txt") << "hello\n";
     ASSERT_EQ(runProgram({selfdoc, "pack", folder + "/doc.txt"}).exitCode, 0);
     const auto size = fs::file_size(folder + "/doc");
@@ -248,7 +236,6 @@ TEST(NothingLost, ACutPackedDocumentSaysItIsCutUnderItsOwnName) {
     EXPECT_EQ(started.exitCode, 1);
     EXPECT_EQ(started.err.rfind("selfdoc: ./cut: ", 0), 0u) << started.err;
     EXPECT_NE(started.err.find("cut short"), std::string::npos) << started.err;
-    fs::remove_all(folder);
 }
 
 // The first child of a process: here the viewer that a shell started.
@@ -264,7 +251,8 @@ pid_t firstChildOf(pid_t parent) {
 // continued it takes the terminal again and paints the whole screen, and keys work. The
 // shell's job control gives the stop a shell that can continue it.
 TEST(NothingLost, SuspendedAndContinuedTheViewerRepaintsAndPages) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     std::ofstream(folder + "/doc.txt") << numberedLines(200);
     for (const bool byKey : {true, false}) {
         PtyTerminal terminal({"/bin/sh", "-c",
@@ -291,13 +279,13 @@ TEST(NothingLost, SuspendedAndContinuedTheViewerRepaintsAndPages) {
         terminal.send("\x1B");
         terminal.waitForExit();
     }
-    fs::remove_all(folder);
 }
 
 // Ctrl-C leaves as an interrupt does: the terminal given back, the shell's words below the
 // text, status 130.
 TEST(NothingLost, CtrlCLeavesAsAnInterruptDoes) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     std::ofstream(folder + "/doc.txt") << numberedLines(200);
     PtyTerminal terminal(
         {"/bin/sh", "-c", selfdoc + " view " + folder + "/doc.txt; echo left-with-$?; sleep 5"}, 25,
@@ -315,13 +303,13 @@ TEST(NothingLost, CtrlCLeavesAsAnInterruptDoes) {
     EXPECT_EQ(terminal.row(shellRow - 1).substr(0, 7), "line 23");
     terminal.signal(SIGTERM);
     terminal.waitForExit();
-    fs::remove_all(folder);
 }
 
 // Forty resizes between 80x25 and 200x60 while the text scrolls by itself: afterwards the
 // terminal shows exactly what the emulated PC shows for the same document and view.
 TEST(NothingLost, AResizeStormDuringAutoScrollLeavesTheScreenWhole) {
-    const std::string folder = temporaryFolder();
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
     const std::string text = numberedLines(3000);
     std::ofstream(folder + "/storm.txt") << text;
     // Shell text before the viewer fills the terminal's scrollback, which a growing window
@@ -331,7 +319,7 @@ TEST(NothingLost, AResizeStormDuringAutoScrollLeavesTheScreenWhole) {
         environment);
     ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
     terminal.send("\x13");  // Ctrl+S: auto-scroll forward
-    terminal.readFor(300ms);
+    ASSERT_TRUE(terminal.waitForRowToChange(1));
     for (int i = 0; i < 40; ++i) {
         if (i % 2 == 0) {
             terminal.resize(60, 200);
@@ -341,6 +329,9 @@ TEST(NothingLost, AResizeStormDuringAutoScrollLeavesTheScreenWhole) {
         terminal.readFor(25ms);
     }
     terminal.send("x");  // stops the scroll where it is; the key itself does nothing
+    // The Row stays as it was for the whole run; the stop writes the new one.
+    ASSERT_TRUE(
+        terminal.waitFor([&] { return terminal.row(24).find("Row=0001") == std::string::npos; }));
     terminal.waitForQuiet(300ms);
     const std::string status = terminal.row(24);
     const auto rowAt = status.find("Row=");
@@ -367,7 +358,6 @@ TEST(NothingLost, AResizeStormDuringAutoScrollLeavesTheScreenWhole) {
     terminal.send("\x1B");
     terminal.send("\x1B");
     terminal.waitForExit();
-    fs::remove_all(folder);
 }
 
 }  // namespace

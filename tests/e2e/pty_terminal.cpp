@@ -1,3 +1,4 @@
+// The pseudo-terminal behind libvterm, with its scrollback, for end-to-end tests.
 #include "e2e/pty_terminal.h"
 
 #include <poll.h>
@@ -16,6 +17,8 @@
 
 #include "e2e/run_program.h"
 #include "platform/cp437.h"
+#include "platform/host/write_all.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::testing {
 
@@ -32,6 +35,8 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
     tcgetattr(slave, &initialModes_);
     child_ = fork();
     if (child_ < 0) {
+        close(slave);
+        close(master_);
         throw std::runtime_error("fork failed");
     }
     if (child_ == 0) {
@@ -91,14 +96,15 @@ PtyTerminal::PtyTerminal(const std::vector<std::string>& command, int rows, int 
 PtyTerminal::~PtyTerminal() {
     if (!status_ && child_ > 0) {
         kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
+        waitForChild(child_, std::chrono::seconds(5));
     }
     close(master_);
     vterm_free(vterm_);
 }
 
 void PtyTerminal::send(std::string_view bytes) {
-    [[maybe_unused]] const auto written = write(master_, bytes.data(), bytes.size());
+    platform::host::writeAll(master_,
+                             {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 void PtyTerminal::pump(int timeoutMs) {
@@ -152,6 +158,11 @@ bool PtyTerminal::waitForText(int r, std::string_view text) {
     return waitFor([&] { return row(r).find(text) != std::string::npos; });
 }
 
+bool PtyTerminal::waitForRowToChange(int r, std::chrono::milliseconds timeout) {
+    const std::string before = row(r);
+    return waitFor([&] { return row(r) != before; }, timeout);
+}
+
 std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!status_ && std::chrono::steady_clock::now() < deadline) {
@@ -183,8 +194,8 @@ std::string PtyTerminal::row(int r) const {
     for (int column = 0; column < columns_; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{r, column}, &cell);
-        platform::cp437::appendUtf8(
-            text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
+        platform::utf8::append(text,
+                               cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
     }
     return text;
 }

@@ -34,6 +34,8 @@ class PtyTerminal {
     bool waitFor(const std::function<bool()>& condition,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
     bool waitForText(int row, std::string_view text);
+    // Reads until the row shows something else than it shows now.
+    bool waitForRowToChange(int row, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // The exit status once the program has ended, reading its last output meanwhile.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // As a terminal emulator does: rows leave for the scrollback when the window shrinks

@@ -11,12 +11,15 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "e2e/terminal_checks.h"
 #include "image/build_image.h"
 #include "image/text_import.h"
 #include "platform/cp437.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/terminal/painter.h"
+#include "platform/utf8.h"
+#include "support/files.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
@@ -27,30 +30,16 @@ namespace fs = std::filesystem;
 const std::string selfdoc = SELFDOC_BINARY;
 const std::string tour = SELFDOC_SOURCE_DIR "/examples/tour.txt";
 
-int exitCodeOf(std::optional<int> status) {
-    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-}
-
-bool canonical(const termios& modes) {
-    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The tour as `selfdoc view` builds it from its file.
 image::DocumentImage tourImage() {
-    const std::string bytes = readFile(tour);
+    const std::string bytes = contentOf(tour);
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     const auto text = image::importText(
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, options);
     const std::string title = "tour";
-    return *image::buildImage(text.text,
-                              {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()})
-                .image;
+    return *image::buildImage(text->text,
+                              {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
 }
 
 // Every row of the terminal's top-left 80x25 against the emulated machine's screen.
@@ -129,7 +118,6 @@ TEST(Reach, OutputIntoAPipeIsThePlainText) {
               std::string::npos);
     EXPECT_EQ(tourText.out.find('\x1B'), std::string::npos);
     EXPECT_EQ(tourText.out.find('\r'), std::string::npos);
-    fs::remove_all(folder);
 }
 
 // In `selfdoc view` and in a packed document alike.
@@ -232,7 +220,7 @@ TEST(Reach, TheBuiltInDescriptionPaintsTheScreen) {
         for (int column = 0; column < 80; ++column) {
             VTermScreenCell cell{};
             vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-            platform::cp437::appendUtf8(
+            platform::utf8::append(
                 text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
         }
         EXPECT_EQ(text, expected.row(row)) << row;
@@ -276,7 +264,6 @@ TEST(Reach, LeavingRestsTheCursorBelowTheText) {
     signalled.signal(SIGTERM);
     signalled.waitForExit();
     EXPECT_EQ(signalled.cursor(), std::make_pair(24, 0));
-    fs::remove_all(folder);
 }
 
 // A file name outside ASCII is the title in code page 437, centred by characters.
@@ -292,7 +279,6 @@ TEST(Reach, AUtf8FileNameIsAProperTitle) {
     terminal.waitForExit();
     const ProgramRun info = runProgram({selfdoc, "info", document});
     EXPECT_NE(info.out.find("title: café\n"), std::string::npos);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Running a program to its end, with its standard output and error captured.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +20,13 @@ struct ProgramRun {
 // the child with 127 when that fails.
 [[noreturn]] void execCommand(const std::vector<std::string>& command);
 
+// Runs the command with its output captured; one that has not ended by the deadline is
+// killed, and its exit code is then -1.
 ProgramRun runProgram(const std::vector<std::string>& command,
-                      const std::string& workingFolder = ".");
+                      const std::string& workingFolder = ".",
+                      std::chrono::milliseconds deadline = std::chrono::seconds(30));
+
+// Waits for the child until the time runs out; its wait status, or none.
+std::optional<int> waitForChild(pid_t pid, std::chrono::milliseconds timeout);
 
 }  // namespace selfdoc::testing

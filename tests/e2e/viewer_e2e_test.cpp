@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include "e2e/pty_terminal.h"
+#include "e2e/terminal_checks.h"
 #include "platform/terminal/colour_map.h"
+#include "support/files.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -25,14 +27,6 @@ constexpr std::string_view pageDown = "\x1B[6~";
 constexpr std::string_view home = "\x1BOH";
 constexpr std::string_view esc = "\x1B";
 }  // namespace sent
-
-bool canonical(const termios& modes) {
-    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
-}
-
-int exitCodeOf(std::optional<int> status) {
-    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-}
 
 TEST(EndToEnd, TheTourShowsItsFirstScreenInColour) {
     PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);

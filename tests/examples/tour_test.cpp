@@ -53,7 +53,7 @@ std::string bracedText(const image::DocumentImage& tour, const Token& token) {
 }
 
 bool isCommand(const Token& token, char command) {
-    return token.kind == TokenKind::Command && token.value == command;
+    return token.kind == TokenKind::Command && token.value == static_cast<std::uint8_t>(command);
 }
 
 TEST(Tour, TheChecksFindNothingToWarnOf) {

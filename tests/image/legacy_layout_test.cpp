@@ -1,3 +1,4 @@
+// The legacy MZ layout written and read back, and every broken field refused by name.
 #include "image/legacy_layout.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "dos/viewer_image.h"
 #include "image/build_image.h"
 #include "image/viewer_texts.h"
+#include "platform/version.h"
+#include "support/results.h"
 
 namespace selfdoc::image {
 namespace {
@@ -28,8 +31,7 @@ DocumentImage exampleImage() {
     }
     const std::string title(39, 'T');
     return *buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                       {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()})
-                .image;
+                       {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
 }
 
 TEST(LegacyLayout, WritesTheDocumentAtItsFixedPlaces) {
@@ -116,7 +118,7 @@ TEST(LegacyLayout, TheBannerNamesThePackerAndCarriesTheNotice) {
     const std::vector<std::uint8_t> file = writeLegacyImage(exampleImage(), notice);
     const std::string banner = bytesAt(file, 0x4E, 389);
     EXPECT_EQ(banner.substr(0, banner.find('\r')),
-              "selfdoc " SELFDOC_VERSION_TEXT " DOS document viewer");
+              std::string("selfdoc ") + platform::versionText + " DOS document viewer");
     EXPECT_NE(
         banner.find("\r\n(c) The Author\r\n\r\nCopy freely.\r\n\r\nLast line\r\n\r\nTo read it"),
         std::string::npos);
@@ -132,17 +134,17 @@ TEST(LegacyLayout, TheBannerNamesThePackerAndCarriesTheNotice) {
 
 TEST(LegacyLayout, ReadsBackWhatItWrote) {
     const DocumentImage image = exampleImage();
-    const ImageResult read = readLegacyImage(writeLegacyImage(image));
-    ASSERT_TRUE(read.image) << read.refusal;
-    EXPECT_EQ(read.image->text, image.text);
-    EXPECT_EQ(read.image->lineStarts, image.lineStarts);
-    EXPECT_EQ(read.image->headerLine, image.headerLine);
-    EXPECT_EQ(read.image->textAttribute, image.textAttribute);
+    const auto read = readLegacyImage(writeLegacyImage(image));
+    ASSERT_TRUE(read) << testing::refusalOf(read);
+    EXPECT_EQ(read->text, image.text);
+    EXPECT_EQ(read->lineStarts, image.lineStarts);
+    EXPECT_EQ(read->headerLine, image.headerLine);
+    EXPECT_EQ(read->textAttribute, image.textAttribute);
 
-    const DocumentImage empty = *buildImage({}, {}).image;
-    const ImageResult readEmpty = readLegacyImage(writeLegacyImage(empty));
-    ASSERT_TRUE(readEmpty.image) << readEmpty.refusal;
-    EXPECT_EQ(readEmpty.image->lineCount(), 0);
+    const DocumentImage empty = *buildImage({}, {});
+    const auto readEmpty = readLegacyImage(writeLegacyImage(empty));
+    ASSERT_TRUE(readEmpty) << testing::refusalOf(readEmpty);
+    EXPECT_EQ(readEmpty->lineCount(), 0);
 }
 
 TEST(LegacyLayout, RefusesEachCorruptionNamingIt) {
@@ -191,9 +193,9 @@ TEST(LegacyLayout, RefusesEachCorruptionNamingIt) {
             putWord(file, 0x02, static_cast<std::uint16_t>(file.size() % 512));
             putWord(file, 0x04, static_cast<std::uint16_t>((file.size() + 511) / 512));
         }
-        const ImageResult read = readLegacyImage(file);
-        EXPECT_FALSE(read.image) << c.name;
-        EXPECT_EQ(read.refusal, c.refusal) << c.name;
+        const auto read = readLegacyImage(file);
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_EQ(testing::refusalOf(read), c.refusal) << c.name;
     }
 }
 

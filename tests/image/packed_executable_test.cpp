@@ -1,8 +1,11 @@
+// The payload and trailer of a self-displaying executable, and every damage refused.
 #include "image/packed_executable.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "support/results.h"
 
 namespace selfdoc::image {
 namespace {
@@ -11,8 +14,7 @@ DocumentImage sample() {
     const std::string text = "first\nsecond ~4E line\n";
     const std::string title = "Sample";
     return *buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                       {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()})
-                .image;
+                       {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()});
 }
 
 struct Packed {
@@ -28,11 +30,11 @@ Packed packedSample() {
     return packed;
 }
 
-ImageResult readBack(const std::vector<std::uint8_t>& file) {
+Result<DocumentImage> readBack(const std::vector<std::uint8_t>& file) {
     const std::span<const std::uint8_t> bytes(file);
     const auto trailer = readTrailer(bytes.last(trailerSize));
     if (!trailer) {
-        return {std::nullopt, "no trailer"};
+        return fail("no trailer");
     }
     const std::size_t offset = std::min<std::size_t>(trailer->payloadOffset, file.size());
     const std::size_t length = std::min<std::size_t>(trailer->payloadLength, file.size() - offset);
@@ -46,13 +48,13 @@ TEST(PackedExecutable, CrcMatchesTheStandardCheckValue) {
 }
 
 TEST(PackedExecutable, ThePayloadReadsBackAsTheImage) {
-    const ImageResult read = readBack(packedSample().file);
-    ASSERT_TRUE(read.image) << read.refusal;
+    const auto read = readBack(packedSample().file);
+    ASSERT_TRUE(read) << testing::refusalOf(read);
     const DocumentImage original = sample();
-    EXPECT_EQ(read.image->text, original.text);
-    EXPECT_EQ(read.image->lineStarts, original.lineStarts);
-    EXPECT_EQ(read.image->headerLine, original.headerLine);
-    EXPECT_EQ(read.image->textAttribute, 0x1F);
+    EXPECT_EQ(read->text, original.text);
+    EXPECT_EQ(read->lineStarts, original.lineStarts);
+    EXPECT_EQ(read->headerLine, original.headerLine);
+    EXPECT_EQ(read->textAttribute, 0x1F);
 }
 
 TEST(PackedExecutable, RefusesAChangedOrMisplacedPayload) {
@@ -73,9 +75,9 @@ TEST(PackedExecutable, RefusesAChangedOrMisplacedPayload) {
     for (const auto& c : cases) {
         Packed packed = packedSample();
         c.damage(packed.file, packed.programSize);
-        const ImageResult read = readBack(packed.file);
-        EXPECT_FALSE(read.image) << c.name;
-        EXPECT_EQ(read.refusal, c.refusal) << c.name;
+        const auto read = readBack(packed.file);
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_EQ(testing::refusalOf(read), c.refusal) << c.name;
     }
     std::vector<std::uint8_t> noTrailer(64, 'x');
     EXPECT_FALSE(readTrailer(std::span<const std::uint8_t>(noTrailer).last(trailerSize)));

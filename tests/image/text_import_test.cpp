@@ -1,15 +1,18 @@
+// Text import: strict UTF-8, the encodings, tab stops past codes.
 #include "image/text_import.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/utf8.h"
+#include "support/files.h"
+#include "support/results.h"
+
 namespace selfdoc::image {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using testing::bytesOf;
 
 std::string text(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
@@ -56,7 +59,7 @@ TEST(TextImport, Utf8IsCheckedStrictly) {
         {"\xFF", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isValidUtf8(bytesOf(c.bytes)), c.valid) << c.bytes;
+        EXPECT_EQ(platform::utf8::isValid(bytesOf(c.bytes)), c.valid) << c.bytes;
     }
 }
 
@@ -75,15 +78,15 @@ TEST(TextImport, EncodingsDecideHowBytesAreTaken) {
          "line 2, column 3: U+20AC has no code page 437 form"},
     };
     for (const auto& c : cases) {
-        const ImportResult result =
-            importText(bytesOf(c.input), {c.encoding, false, Unmappable::Refuse});
-        EXPECT_EQ(text(result.text), c.imported) << c.input;
-        EXPECT_EQ(result.refusal, c.refusal) << c.input;
+        const auto result = importText(bytesOf(c.input), {c.encoding, false, Unmappable::Refuse});
+        EXPECT_EQ(text(result.value_or(ImportedText{}).text), c.imported) << c.input;
+        EXPECT_EQ(selfdoc::testing::refusalOf(result), c.refusal) << c.input;
     }
-    const ImportResult replaced = importText(bytesOf("a\xE2\x82\xAC"
-                                                     "b"),
-                                             {TextEncoding::Auto, false, Unmappable::Replace});
-    EXPECT_EQ(text(replaced.text), "a?b");
+    const auto replaced = importText(bytesOf("a\xE2\x82\xAC"
+                                             "b"),
+                                     {TextEncoding::Auto, false, Unmappable::Replace});
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(text(replaced->text), "a?b");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ std::string imported(std::string_view utf8) {
     ImportOptions options;
     options.unmappable = Unmappable::Replace;
     options.transliterate = true;
-    const ImportResult result = importText(bytesOf(utf8), options);
-    return {result.text.begin(), result.text.end()};
+    const auto result = importText(bytesOf(utf8), options);
+    return result ? std::string(result->text.begin(), result->text.end()) : std::string();
 }
 
 TEST(Transliteration, EachCharacterBecomesItsNearestForm) {
@@ -43,9 +43,10 @@ TEST(Transliteration, EachCharacterBecomesItsNearestForm) {
         EXPECT_EQ(imported(c.utf8), c.stored) << c.utf8;
         ImportOptions options;
         options.transliterate = true;
-        const ImportResult result = importText(bytesOf(c.utf8), options);
-        ASSERT_EQ(result.replacements.size(), 1u) << c.utf8;
-        EXPECT_EQ(result.replacements[0].kind, c.kind) << c.utf8;
+        const auto result = importText(bytesOf(c.utf8), options);
+        ASSERT_TRUE(result) << c.utf8;
+        ASSERT_EQ(result->replacements.size(), 1u) << c.utf8;
+        EXPECT_EQ(result->replacements[0].kind, c.kind) << c.utf8;
     }
 }
 
@@ -59,14 +60,18 @@ TEST(Transliteration, CharactersTheCodePageHasStayAndOthersHaveNoForm) {
 }
 
 TEST(Transliteration, EveryCharacterWithNoFormIsNotedWithItsPlace) {
-    const ImportResult result = importText(bytesOf("ok\n\u20ACa\u20AC\n\u0152"),
-                                           {TextEncoding::Auto, false, Unmappable::Refuse});
-    ASSERT_EQ(result.unmappable.size(), 3u);
-    EXPECT_EQ(result.unmappable[1].at.line, 2u);
-    EXPECT_EQ(result.unmappable[1].at.column, 3u);
-    EXPECT_EQ(result.unmappable[2].character, U'\u0152');
+    // Replacing, every one is noted with its place; refusing, the refusal counts them.
+    const auto text = bytesOf("ok\n\u20ACa\u20AC\n\u0152");
+    const auto result = importText(text, {TextEncoding::Auto, false, Unmappable::Replace});
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->unmappable.size(), 3u);
+    EXPECT_EQ(result->unmappable[1].at.line, 2u);
+    EXPECT_EQ(result->unmappable[1].at.column, 3u);
+    EXPECT_EQ(result->unmappable[2].character, U'\u0152');
+    const auto refused = importText(text, {TextEncoding::Auto, false, Unmappable::Refuse});
+    ASSERT_FALSE(refused);
     EXPECT_EQ(
-        result.refusal,
+        refused.error().message,
         "line 2, column 1: U+20AC has no code page 437 form, and 2 more characters have none");
 }
 

@@ -77,5 +77,20 @@ TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
     }
 }
 
+// The viewer's own gate: the command is not handed to the machine, and the blue screen names
+// it and says how to allow it, above the continue message.
+TEST(RunCommand, ACommandThatIsNotPermittedIsNamedAndNotRun) {
+    SKIP_ON_DOS_VIEWER("the packed DOS file runs its commands; only selfdoc view may refuse");
+    viewer::ViewerOptions options;
+    options.commands = {false, "Allow it."};
+    Scenario s(documentOf(documentWithCommand("~/X{touch here}")), 3, options);
+    s.run({keys::pageDown()});
+    EXPECT_TRUE(s.machine.commandsRun().empty());
+    EXPECT_EQ(s.row(0), padded("This document asks to run the command: touch here"));
+    EXPECT_EQ(s.row(1), padded("It was not run. Allow it."));
+    EXPECT_EQ(s.row(3), padded("Press any key to continue......."));
+    EXPECT_EQ(s.attributes(0), "1F*80");
+}
+
 }  // namespace
 }  // namespace selfdoc::testing

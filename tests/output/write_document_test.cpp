@@ -39,14 +39,8 @@ std::string contentOf(const Scenario& s, const std::string& path) {
 TEST(WriteDocument, ThePromptStandsOnAFreshTextArea) {
     Scenario s(documentOf(documentText, "Title"));
     s.run({keys::character('t')});
-    EXPECT_EQ(s.row(1), padded(""));
-    EXPECT_EQ(s.row(2), padded("  If you want to write to a file enter the file name."));
-    EXPECT_EQ(s.row(3), padded("  If you want to print the file enter LPT1 or LPT2"));
-    EXPECT_EQ(s.row(4), padded(""));
-    EXPECT_EQ(s.row(5), padded("  ENTER:"));
-    EXPECT_EQ(s.attributes(5), "4E*9 71*64 4E*7");  // the colour the first line left
-    EXPECT_EQ(s.cursor(), (platform::CursorPosition{5, 9}));
-    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 0, 8), "Esc=Quit");  // the status row stays
+    // The text area takes the colour the first line left; the status row stays.
+    s.expectScreen("write_prompt");
 }
 
 TEST(WriteDocument, WritesTheStoredTextByteForByteAndRedrawsTheView) {
@@ -123,6 +117,7 @@ TEST(WriteDocument, AWriteThatFailsIsSaidUntilTheNextKey) {
             << c.what;
         EXPECT_EQ(shown.attributes(24), "70*80") << c.what;  // the status row's cells keep it
         EXPECT_EQ(shown.row(5).substr(0, 8), "  ENTER:") << c.what;
+        shown.expectScreen("write_failed");  // the same for every way of failing
 
         Scenario answered(documentText);
         answered.machine.setFile("out", c.file);

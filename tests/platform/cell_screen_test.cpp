@@ -1,3 +1,4 @@
+// The cell array as the video BIOS: scrolls, teletype, clipping.
 #include "platform/cell_screen.h"
 
 #include <gtest/gtest.h>

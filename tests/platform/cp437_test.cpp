@@ -1,3 +1,4 @@
+// Code page 437 both ways.
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>

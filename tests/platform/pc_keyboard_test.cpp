@@ -1,3 +1,4 @@
+// The keys that type each ASCII character.
 #include "platform/pc_keyboard.h"
 
 #include <gtest/gtest.h>

@@ -12,49 +12,38 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/files.h"
+
 namespace selfdoc::platform::host {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytesOf;
+using testing::contentOf;
 
 class ReplaceFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("replace-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
     std::string put(const std::string& name, const std::string& content) const {
         std::ofstream(path(name), std::ios::binary) << content;
         return path(name);
     }
-    static std::string contentOf(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
     }
-    static std::span<const std::uint8_t> bytesOf(const std::string& text) {
-        return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    }
     // Replaces the file's contents; the error, empty on success.
     static std::string replace(const std::string& file, const std::string& text) {
-        std::string error;
-        auto replacement = FileReplacement::start(file, std::nullopt, error);
+        auto replacement = FileReplacement::start(file, std::nullopt);
         if (!replacement) {
-            return error;
+            return replacement.error().message;
         }
         replacement->write(bytesOf(text));
-        return replacement->finish();
+        const auto finished = replacement->finish();
+        return finished ? "" : finished.error().message;
     }
 
-    fs::path folder_;
+    testing::TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
 };
 
 TEST_F(ReplaceFile, LinksAreFollowedAlsoToAFileNotThereYet) {
@@ -77,9 +66,8 @@ TEST_F(ReplaceFile, LinksAreFollowedAlsoToAFileNotThereYet) {
 TEST_F(ReplaceFile, AnUnfinishedOrFailedReplacementLeavesTheTargetAndNoTemporary) {
     const std::string target = put("target", "old contents");
     {
-        std::string error;
-        auto unfinished = FileReplacement::start(target, std::nullopt, error);
-        ASSERT_TRUE(unfinished) << error;
+        auto unfinished = FileReplacement::start(target, std::nullopt);
+        ASSERT_TRUE(unfinished) << unfinished.error().message;
         unfinished->write(bytesOf("half"));
         EXPECT_EQ(entries(), 2u);  // the temporary stands beside the target meanwhile
     }
@@ -88,6 +76,7 @@ TEST_F(ReplaceFile, AnUnfinishedOrFailedReplacementLeavesTheTargetAndNoTemporary
 
     // A write limit makes the write fail halfway, as a full disk does.
     const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << "fork failed";
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
@@ -110,10 +99,9 @@ TEST_F(ReplaceFile, ARegularFileKeepsItsModeAndANamedModeIsGiven) {
     ::stat(kept.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0604u);
 
-    std::string error;
-    auto program = FileReplacement::start(path("program"), 0755, error);
-    ASSERT_TRUE(program) << error;
-    EXPECT_EQ(program->finish(), "");
+    auto program = FileReplacement::start(path("program"), 0755);
+    ASSERT_TRUE(program) << program.error().message;
+    EXPECT_TRUE(program->finish());
     ::stat(path("program").c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0755u);
 }
@@ -125,9 +113,9 @@ TEST_F(ReplaceFile, WhatIsNotAWritableRegularFileIsRefusedUntouched) {
     ::chmod(readOnly.c_str(), 0444);
     for (const std::string& name :
          {path("folder"), path("fifo"), readOnly, std::string("/dev/null"), path("missing/file")}) {
-        std::string error;
-        EXPECT_FALSE(FileReplacement::start(name, std::nullopt, error)) << name;
-        EXPECT_EQ(error.rfind(name + ": ", 0), 0u) << error;
+        const auto refused = FileReplacement::start(name, std::nullopt);
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().message.rfind(name + ": ", 0), 0u) << refused.error().message;
     }
     EXPECT_TRUE(fs::is_empty(path("folder")));
     EXPECT_TRUE(fs::is_fifo(path("fifo")));

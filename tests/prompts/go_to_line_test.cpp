@@ -1,3 +1,4 @@
+// Go to line: the number read from the field, the view moved or left.
 #include "prompts/go_to_line.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(GoToLine, ReadsTheNumberFromTheFourCells) {
          std::nullopt},
     };
     for (const auto& c : cases) {
-        prompts::PromptField field(4);
+        state::PromptField field(4);
         std::copy(c.cells.begin(), c.cells.end(), field.cells.begin());
         EXPECT_EQ(prompts::readLineNumber(field), c.number) << c.cells;
     }
@@ -65,6 +66,7 @@ TEST(GoToLine, TheLastLineAtTheTopLeavesTheRowsBelowBlank) {
     EXPECT_EQ(s.row(1), padded("line 100"));
     EXPECT_EQ(s.row(2), padded(""));
     EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 8), "Row=0100");
+    s.expectScreen("go_to_the_last_line");
 }
 
 TEST(GoToLine, ThePromptKeepsARefusedNumberAndEscEmptiesIt) {
@@ -74,8 +76,10 @@ TEST(GoToLine, ThePromptKeepsARefusedNumberAndEscEmptiesIt) {
     EXPECT_EQ(s.row(24), padded("Enter line number: 12A"));
     EXPECT_EQ(s.attributes(24), "70*22 71*1 70*57");
     EXPECT_EQ(s.cursor(), (platform::CursorPosition{24, 19}));
+    s.expectScreen("go_to_line_prompt_keeps_the_number");
     s.resume({keys::character('n'), keys::esc(), keys::character('n')});
     EXPECT_EQ(s.row(24), padded("Enter line number:"));
+    s.expectScreen("go_to_line_prompt_after_esc");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace selfdoc::testing {
 namespace {
 
 using prompts::EditEnd;
-using prompts::PromptField;
+using state::PromptField;
 
 struct Edit {
     EditEnd end;
@@ -27,7 +27,8 @@ Edit edited(std::uint8_t capacity, std::string_view initial, std::vector<platfor
     s.machine.setCursor({24, 15});
     keys.push_back(keys::enter());
     s.machine.addKeys(script(keys));
-    const EditEnd end = prompts::editPromptField(*s.viewer, field);
+    const EditEnd end =
+        prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field);
     EXPECT_EQ(field.cells[capacity], 0) << "the endCell stays empty";
     return {end, field.text(), s.cursor().column - 15};
 }
@@ -177,7 +178,8 @@ TEST(PromptField, EscEmptiesEveryCell) {
     std::copy_n("abc\0def", 7, field.cells.begin());
     s.machine.setCursor({24, 15});
     s.machine.addKeys(script({keys::right(), keys::esc()}));
-    EXPECT_EQ(prompts::editPromptField(*s.viewer, field), EditEnd::Esc);
+    EXPECT_EQ(prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field),
+              EditEnd::Esc);
     for (const std::uint8_t cell : field.cells) {
         EXPECT_EQ(cell, 0);
     }
@@ -192,7 +194,7 @@ TEST(PromptField, AttributesAfterTypingAndAfterARedraw) {
     s.machine.setCursor({24, 15});
     s.machine.addKeys(script(typed("ab")));
     try {
-        prompts::editPromptField(*s.viewer, field);
+        prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field);
     } catch (const platform::KeyboardClosed&) {
     }
     EXPECT_EQ(columnsOf(s.machine.screen(), 24, 15, 3), "ab ");
@@ -200,7 +202,7 @@ TEST(PromptField, AttributesAfterTypingAndAfterARedraw) {
     s.machine.setCursor({24, 15});
     s.machine.addKeys(script({keys::right(), keys::right(), keys::del()}));
     try {
-        prompts::editPromptField(*s.viewer, field);
+        prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field);
     } catch (const platform::KeyboardClosed&) {
     }
     EXPECT_EQ(s.attributes(24), "70*17 71*61 70*2");

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "viewer/drawing.h"
+#include "viewer/view_drawing.h"
 
 namespace selfdoc::testing {
 namespace {
 
-Scenario viewedAt(const std::string& text, viewer::ViewState view) {
+Scenario viewedAt(const std::string& text, state::ViewState view) {
     Scenario s(text);
     s.run();
     s.showView(view);
@@ -33,9 +33,9 @@ TEST(Search, FindWalksFromOnePastTheViewColumnThenWrapsAround) {
     const struct {
         const char* name;
         std::vector<std::pair<int, std::string>> lines;
-        viewer::ViewState from;
+        state::ViewState from;
         const char* string;
-        viewer::ViewState to;
+        state::ViewState to;
     } cases[] = {
         {"later line", {{7, "a foo"}}, {2, 20}, "foo", {7, 0}},
         {"in the top line past the first byte", {{2, "xfoo"}, {7, "foo"}}, {2, 0}, "foo", {2, 0}},
@@ -90,6 +90,7 @@ TEST(Search, TheStringIsKeptInCapitalsForTheNextPrompt) {
     EXPECT_EQ(s.row(24), padded("Enter string:  FOO"));
     EXPECT_EQ(s.attributes(24), "70*18 71*60 70*2");
     EXPECT_EQ(s.cursor(), (platform::CursorPosition{24, 15}));
+    s.expectScreen("find_prompt_keeps_the_string");
     s.resume({keys::character('f'), keys::esc(), keys::character('f')});
     EXPECT_EQ(s.state().searchString.text(), "");
     EXPECT_EQ(s.state().searchLength, 3);  // Esc leaves the length of the last search
@@ -99,7 +100,9 @@ TEST(Search, BytesFrom80hAreNotFolded) {
     SKIP_ON_DOS_VIEWER("calls startTextSearch");
     Scenario s = viewedAt(documentWith(60, {{5, "caf\x82"}, {8, "CAF\x90"}}), {0, 0});
     std::copy_n("caf\x90", 4, s.state().searchString.cells.begin());
-    prompts::startTextSearch(*s.viewer);
+    prompts::startTextSearch(s.document, s.state().view, s.state().searchString,
+                             s.state().searchLength);
+    viewer::redrawView(*s.viewer);
     EXPECT_EQ(s.state().view.topLine, 8);
 }
 
@@ -107,7 +110,9 @@ TEST(Search, AFullFieldOrAnEmptyOneIsNotSearched) {
     SKIP_ON_DOS_VIEWER("calls startTextSearch");
     Scenario s = viewedAt(documentWith(60, {{5, std::string(63, 'a')}}), {0, 0});
     std::fill_n(s.state().searchString.cells.begin(), 63, 'A');
-    prompts::startTextSearch(*s.viewer);
+    prompts::startTextSearch(s.document, s.state().view, s.state().searchString,
+                             s.state().searchLength);
+    viewer::redrawView(*s.viewer);
     EXPECT_EQ(s.state().view.topLine, 0);
     EXPECT_EQ(s.state().searchLength, 0);
     s.resume({keys::character('f'), keys::end(), keys::enter()});
@@ -137,7 +142,7 @@ TEST(LabelJump, FunctionKeysJumpToTheNextMarkerOfTheirLabel) {
         {0, 0});
     const struct {
         platform::Key key;
-        viewer::ViewState to;
+        state::ViewState to;
         const char* row1;
     } steps[] = {
         {keys::function(1), {7, 3}, "def"},
@@ -165,7 +170,7 @@ TEST(LabelJump, F10JumpsToLabelZeroAndWorksWhileKeysAreRestricted) {
 TEST(LabelJump, APendingLabelIsTakenBeforeAnAutoScrollRequest) {
     Scenario s = viewedAt(documentWith(60, {{12, "~#4four"}}), {0, 0});
     s.state().flags.pendingLabel = '4';
-    s.state().flags.autoScrollRequest = viewer::request::forward;
+    s.state().flags.autoScrollRequest = state::request::forward;
     s.resume();
     EXPECT_EQ(s.state().view.topLine, 12);
     EXPECT_EQ(s.state().flags.pendingLabel, 0);

@@ -1,3 +1,4 @@
+// Scenarios: named keys, documents, and the viewer run on the emulated machine.
 #include "support/scenario.h"
 
 #include <cstdio>
@@ -5,12 +6,12 @@
 #include <stdexcept>
 
 #include "dos/dos_viewer.h"
+#include "drawing/cycle_guard.h"
 #include "image/build_image.h"
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 #include "platform/scan_codes.h"
-#include "viewer/cycle_guard.h"
-#include "viewer/drawing.h"
+#include "viewer/view_drawing.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::testing {
@@ -26,10 +27,10 @@ platform::Key character(char typed) {
     return *key;
 }
 platform::Key esc() {
-    return {0x1B, scan::escape};
+    return {platform::character::escape, scan::escape};
 }
 platform::Key enter() {
-    return {0x0D, scan::enter};
+    return {platform::character::enter, scan::enter};
 }
 platform::Key home() {
     return {0x00, scan::home};
@@ -74,6 +75,7 @@ platform::Key alt(char letter) {
 
 std::vector<platform::ScriptedKey> script(const std::vector<platform::Key>& keys) {
     std::vector<platform::ScriptedKey> scripted;
+    scripted.reserve(keys.size());
     for (const platform::Key& key : keys) {
         scripted.push_back({key, 0});
     }
@@ -83,11 +85,11 @@ std::vector<platform::ScriptedKey> script(const std::vector<platform::Key>& keys
 image::DocumentImage documentOf(std::string_view text, std::string_view title) {
     const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto titleBytes = reinterpret_cast<const std::uint8_t*>(title.data());
-    image::ImageResult built = image::buildImage({bytes, text.size()}, {titleBytes, title.size()});
-    if (!built.image) {
-        throw std::invalid_argument(built.refusal);
+    auto built = image::buildImage({bytes, text.size()}, {titleBytes, title.size()});
+    if (!built) {
+        throw std::invalid_argument(built.error().message);
     }
-    return std::move(*built.image);
+    return std::move(*built);
 }
 
 std::string numberedLines(int count) {
@@ -122,6 +124,7 @@ std::string documentWith(int lines, const std::vector<std::pair<int, std::string
 
 std::vector<platform::Key> typed(std::string_view text) {
     std::vector<platform::Key> keys;
+    keys.reserve(text.size());
     for (const char c : text) {
         keys.push_back(keys::character(c));
     }
@@ -199,9 +202,10 @@ ViewerBackend scenarioBackend() {
 }
 
 // On the DOS backend the C++ viewer is never run: its state is the copy that tests read.
-Scenario::Scenario(image::DocumentImage documentIn, std::uint8_t videoMode)
+Scenario::Scenario(image::DocumentImage documentIn, std::uint8_t videoMode,
+                   viewer::ViewerOptions options)
     : document(std::move(documentIn)), machine(videoMode) {
-    viewer = std::make_unique<viewer::Viewer>(machine, document);
+    viewer = std::make_unique<viewer::Viewer>(machine, document, std::move(options));
 }
 
 Scenario::Scenario(Scenario&&) noexcept = default;
@@ -238,7 +242,7 @@ void Scenario::run(const std::vector<platform::ScriptedKey>& keys) {
     untilTheKeysRunOut([this] { viewer::runViewer(*viewer); });
 }
 
-void Scenario::showView(viewer::ViewState view) {
+void Scenario::showView(state::ViewState view) {
     if (scenarioBackend() == ViewerBackend::Dos) {
         dos::DosViewer& dos = dosViewerStarting();
         dos.writeState(viewer->state);
@@ -246,7 +250,7 @@ void Scenario::showView(viewer::ViewState view) {
         dos.readState(viewer->state);
         return;
     }
-    viewer::readerCanAct(*viewer);
+    drawing::readerCanAct(viewer->state.cycleGuard);
     viewer->state.view = view;
     viewer::redrawView(*viewer);
 }

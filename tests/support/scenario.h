@@ -12,7 +12,8 @@
 
 #include "image/document_image.h"
 #include "platform/emulated/emulated_machine.h"
-#include "viewer/viewer_state.h"
+#include "support/golden.h"
+#include "viewer/viewer.h"
 
 namespace selfdoc::testing {
 
@@ -84,7 +85,8 @@ std::ostream& operator<<(std::ostream& out, ScreenWork work);
 
 class Scenario {
   public:
-    explicit Scenario(image::DocumentImage document, std::uint8_t videoMode = 3);
+    explicit Scenario(image::DocumentImage document, std::uint8_t videoMode = 3,
+                      viewer::ViewerOptions options = {});
     explicit Scenario(std::string_view text) : Scenario(documentOf(text)) {}
     Scenario(Scenario&&) noexcept;
     ~Scenario();
@@ -99,7 +101,7 @@ class Scenario {
     void resume(const std::vector<platform::Key>& keys) { resume(script(keys)); }
 
     // Puts the view where a test wants it and redraws, as a key that moved it would.
-    void showView(viewer::ViewState view);
+    void showView(state::ViewState view);
 
     // On the DOS backend the state is read back from the program's memory after every run,
     // and what a test changed in it is written back before the next.
@@ -107,7 +109,9 @@ class Scenario {
     std::string row(int r) const { return rowText(machine.screen(), r); }
     std::string attributes(int r) const { return rowAttributes(machine.screen(), r); }
     platform::CursorPosition cursor() const { return machine.screen().cursor(); }
-    viewer::ViewerState& state() { return viewer->state; }
+    // The whole screen, its attributes and the cursor against tests/golden/NAME.screen.
+    void expectScreen(const std::string& name) const { expectGoldenScreen(machine.screen(), name); }
+    state::ViewerState& state() { return viewer->state; }
 
     image::DocumentImage document;
     platform::EmulatedMachine machine;

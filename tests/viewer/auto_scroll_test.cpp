@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "viewer/drawing.h"
+#include "viewer/view_drawing.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -135,11 +135,11 @@ TEST(AutoScroll, TheRequestsStartRunsFromTheMainLoop) {
     Scenario s(numberedLines(100));
     s.run();
     s.state().view.topLine = 10;
-    s.state().flags.autoScrollRequest = viewer::request::backward;
+    s.state().flags.autoScrollRequest = state::request::backward;
     s.machine.setStopTick(16);
     s.resume();
     EXPECT_EQ(s.state().view.topLine, 8);
-    EXPECT_EQ(s.state().flags.autoScrollRequest, viewer::request::backward);
+    EXPECT_EQ(s.state().flags.autoScrollRequest, state::request::backward);
 }
 
 // Requests that lines brought in by the steps leave are read after each step.
@@ -162,11 +162,11 @@ TEST(AutoScroll, RequestsFromLinesBroughtInEndOrReverseTheRun) {
     } cases[] = {
         // Line 30 enters row 23 with the step at 64; the backward run then steps at 72, 80.
         {"B reverses a forward run", withLine(30, "~/B"), 0, keys::ctrl('s'), 80, 6,
-         viewer::request::backward},
+         state::request::backward},
         {"S goes on in a forward run", withLine(30, "~/S"), 0, keys::ctrl('s'), 80, 10,
-         viewer::request::forward},
+         state::request::forward},
         {"S reverses a backward run", withLine(40, "~/S"), 50, keys::character('u'), 104, 43,
-         viewer::request::forward},
+         state::request::forward},
         {"Z ends a run at the top", withLine(30, "~/Z"), 0, keys::ctrl('s'), 200, 0, 0},
     };
     for (const auto& c : cases) {

@@ -104,6 +104,7 @@ TEST(CycleGuard, ACommandRunsAsOftenWhateverColoursItsScreenUses) {
 // key wait.
 TEST(CycleGuard, AChainLongerThanTheRecordEndsWaitingForAKey) {
     std::vector<std::pair<int, std::string>> labels;
+    labels.reserve(100);
     for (int i = 0; i < 100; ++i) {
         labels.push_back({i * 2, "~#1~/1step"});
     }

@@ -12,28 +12,16 @@ const std::string statusRow =
 TEST(FirstScreen, ShowsHeaderTwentyThreeLinesAndStatus) {
     Scenario s(documentOf(numberedLines(30), "Title"));
     s.run();
-    EXPECT_EQ(s.row(0), padded("                                     Title"));
+    // The cursor rests on the BIOS path's last cell.
+    s.expectScreen("first_screen");
     EXPECT_EQ(s.machine.screen().at(0, 0).character, 0x00);  // the packer's empty cells
     EXPECT_EQ(s.machine.screen().at(0, 37).character, 'T');
-    EXPECT_EQ(s.attributes(0), "70*80");
-    for (int row = 1; row <= 23; ++row) {
-        EXPECT_EQ(s.row(row), padded("line " + std::to_string(row))) << row;
-        EXPECT_EQ(s.attributes(row), "1F*80") << row;
-    }
-    EXPECT_EQ(s.row(24), statusRow);
-    EXPECT_EQ(s.attributes(24), "70*80");
-    EXPECT_EQ(s.cursor(), (platform::CursorPosition{24, 79}));  // the BIOS path's last cell
 }
 
 TEST(FirstScreen, RowsBelowAShortDocumentStayBlankInTheTextColour) {
     Scenario s(numberedLines(3));
     s.run();
-    EXPECT_EQ(s.row(3), padded("line 3"));
-    for (int row = 4; row <= 23; ++row) {
-        EXPECT_EQ(s.row(row), padded("")) << row;
-        EXPECT_EQ(s.attributes(row), "1F*80") << row;
-    }
-    EXPECT_EQ(s.row(24), statusRow);
+    s.expectScreen("short_document");
 }
 
 TEST(FirstScreen, AnEmptyDocumentDrawsNoTextRow) {
@@ -41,6 +29,7 @@ TEST(FirstScreen, AnEmptyDocumentDrawsNoTextRow) {
     s.run();
     EXPECT_EQ(s.row(1), padded(""));
     EXPECT_EQ(s.row(24), statusRow);
+    s.expectScreen("empty_document");
 }
 
 TEST(FirstScreen, RefusesEveryModeButTheEightyColumnTextModes) {
@@ -64,6 +53,7 @@ TEST(OutputPath, MonochromeModeDrawsTheSameScreenInBothPaths) {
     EXPECT_EQ(s.state().screenMode.directVideo, 1);
     EXPECT_EQ(s.row(1), padded("line 1"));
     EXPECT_EQ(s.row(24), statusRow);
+    s.expectScreen("monochrome_direct_video");
 }
 
 // S and s flip the path at once with nothing redrawn; the next drawing takes the other path
@@ -73,10 +63,14 @@ TEST(OutputPath, SFlipsThePathWithoutAVisibleChange) {
         std::vector<platform::Key> keys;
         std::uint8_t directVideo;
         platform::CursorPosition cursor;
+        const char* golden;
     } cases[] = {
-        {{keys::character('S')}, 1, {24, 79}},
-        {{keys::character('S'), keys::home()}, 1, {23, 0}},
-        {{keys::character('s'), keys::character('S'), keys::home()}, 0, {24, 79}},
+        {{keys::character('S')}, 1, {24, 79}, "s_flips_the_path"},
+        {{keys::character('S'), keys::home()}, 1, {23, 0}, "s_then_home_direct"},
+        {{keys::character('s'), keys::character('S'), keys::home()},
+         0,
+         {24, 79},
+         "s_twice_then_home_bios"},
     };
     for (const auto& c : cases) {
         Scenario s(numberedLines(30));
@@ -86,6 +80,7 @@ TEST(OutputPath, SFlipsThePathWithoutAVisibleChange) {
         EXPECT_EQ(s.row(24), statusRow);
         EXPECT_EQ(s.cursor(), c.cursor);
         EXPECT_EQ(s.state().flags.textHidden, 0);
+        s.expectScreen(c.golden);
     }
 }
 
@@ -100,6 +95,7 @@ TEST(Home, RedrawsTheTopOfTheDocument) {
     EXPECT_EQ(s.state().view.columnOffset, 0);
     EXPECT_EQ(s.row(1), padded("line 1"));
     EXPECT_EQ(s.row(24), statusRow);
+    s.expectScreen("home_redraws_the_top");
 }
 
 TEST(Quit, EscLeavesTheDocumentOnScreenAndBlanksTheStatusRow) {
@@ -117,6 +113,7 @@ TEST(Quit, EscLeavesTheDocumentOnScreenAndBlanksTheStatusRow) {
         EXPECT_EQ(s.row(24), padded("")) << direct;
         EXPECT_EQ(s.attributes(24), "17*80") << direct;
         EXPECT_EQ(s.cursor(), (platform::CursorPosition{23, 0})) << direct;
+        s.expectScreen("quit");  // the same through either path
     }
 }
 

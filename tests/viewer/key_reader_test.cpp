@@ -1,3 +1,4 @@
+// Keys to actions by scan code, and the S key that flips the output path.
 #include "viewer/key_reader.h"
 
 #include <gtest/gtest.h>

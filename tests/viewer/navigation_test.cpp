@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
-#include "viewer/drawing.h"
+#include "viewer/view_drawing.h"
 
 namespace selfdoc::testing {
 namespace {
 
 // Starts the viewer, puts the view where the case begins, and presses one key.
-Scenario pressedFrom(int lines, viewer::ViewState from, platform::Key key) {
+Scenario pressedFrom(int lines, state::ViewState from, platform::Key key) {
     Scenario s(numberedLines(lines));
     s.run();
     s.showView(from);
@@ -24,9 +24,9 @@ TEST(Navigation, EachKeyMovesTheViewWithItsScreenWork) {
     const struct {
         const char* name;
         int lines;
-        viewer::ViewState from;
+        state::ViewState from;
         platform::Key key;
-        viewer::ViewState to;
+        state::ViewState to;
         ScreenWork work;
     } cases[] = {
         {"Left at 0", 100, {0, 0}, keys::left(), {0, 0}, W::FullRedraw},
@@ -63,18 +63,12 @@ TEST(Navigation, EachKeyMovesTheViewWithItsScreenWork) {
 
 TEST(Navigation, DownBringsTheNextLineIntoRow23) {
     Scenario s = pressedFrom(100, {0, 0}, keys::down());
-    EXPECT_EQ(s.row(1), padded("line 2"));
-    EXPECT_EQ(s.row(22), padded("line 23"));
-    EXPECT_EQ(s.row(23), padded("line 24"));
-    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), "Row=0002,Col=001 ");
+    s.expectScreen("line_down");
 }
 
 TEST(Navigation, UpBringsThePreviousLineIntoRow1) {
     Scenario s = pressedFrom(100, {10, 0}, keys::up());
-    EXPECT_EQ(s.row(1), padded("line 10"));
-    EXPECT_EQ(s.row(2), padded("line 11"));
-    EXPECT_EQ(s.row(23), padded("line 32"));
-    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), "Row=0010,Col=001 ");
+    s.expectScreen("line_up");
 }
 
 // The opened row takes the attribute in force at the scroll, here the one the bottom line of
@@ -89,9 +83,11 @@ TEST(Navigation, TheScrolledInRowUsesTheColumnOffsetAndTheAttributeOfTheMoment) 
     s.resume({keys::down()});
     EXPECT_EQ(s.row(23), padded(""));  // the 30 characters lie within the skip
     EXPECT_EQ(s.attributes(23), "4E*80");
+    s.expectScreen("scrolled_in_row_within_the_skip");
     s.resume({keys::down()});
     EXPECT_EQ(s.row(23), padded("0123456789"));
     EXPECT_EQ(s.attributes(23), "4E*80");
+    s.expectScreen("scrolled_in_row_past_the_skip");
     EXPECT_EQ(s.state().textAttribute, 0x1F);
 }
 
@@ -103,6 +99,7 @@ TEST(Navigation, UpKeepsTextHiddenAndEveryOtherKeyClearsIt) {
     s.resume({keys::up()});
     EXPECT_EQ(s.row(1), padded(""));  // drawn hidden
     EXPECT_EQ(s.row(2), padded("line 11"));
+    s.expectScreen("up_draws_hidden");
     s.resume({keys::down()});
     EXPECT_EQ(s.state().flags.textHidden, 0);
     EXPECT_EQ(s.row(23), padded("line 33"));

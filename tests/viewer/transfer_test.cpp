@@ -13,13 +13,13 @@ TEST(Transfers, ARecordedTransferIsCarriedOutBeforeTheNextKey) {
     Scenario s(numberedLines(40));
     s.run();
     s.state().view.topLine = 9;
-    s.state().transfer = viewer::Transfer::ScrollDownThenRedraw;
+    s.state().transfer = state::transfer::ScrollDownThenRedraw{};
     s.resume();
-    EXPECT_EQ(s.state().transfer, viewer::Transfer::None);
+    EXPECT_EQ(s.state().transfer, state::Transfer{state::transfer::None{}});
     EXPECT_EQ(s.row(1), padded("line 11"));
     EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), "Row=0011,Col=001 ");
 
-    s.state().transfer = viewer::Transfer::GoToTop;
+    s.state().transfer = state::transfer::GoToTop{};
     s.resume();
     EXPECT_EQ(s.row(1), padded("line 1"));
 }

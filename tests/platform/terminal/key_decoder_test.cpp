@@ -47,6 +47,15 @@ TEST(KeyDecoder, SingleBytesGiveThePcKeys) {
     }
 }
 
+// A character that is not well-formed gives no key, and the byte that broke it starts anew.
+TEST(KeyDecoder, MalformedUtf8GivesNoKey) {
+    EXPECT_TRUE(decoded("\xC1\x81").empty());          // an overlong "A"
+    EXPECT_TRUE(decoded("\xED\xA0\x80").empty());      // a surrogate
+    EXPECT_TRUE(decoded("\xF8\x88\x80\x80").empty());  // no lead byte at all
+    EXPECT_EQ(decoded("\xC3q"), (std::vector<Key>{{'q', 0x10}}));
+    EXPECT_EQ(decoded("\xE2\x95\x94"), (std::vector<Key>{{0xC9, 0x00}}));  // a box corner
+}
+
 TEST(KeyDecoder, EscAloneNeedsTheEscapeDelay) {
     EXPECT_TRUE(decoded("\x1B").empty());
     EXPECT_EQ(decoded("\x1B", true), (std::vector<Key>{{0x1B, 0x01}}));

@@ -1,3 +1,4 @@
+// The painter: only changed cells, the shortest moves, scrolls by the terminal.
 #include "platform/terminal/painter.h"
 
 #include <gtest/gtest.h>
@@ -149,9 +150,9 @@ TEST(Painter, OneLineScrollsInTheRegionThatStays) {
     painter.scroll(text, 1, true, out);
     painter.paint(cells, {24, 79}, out);
     out.clear();
-    const auto writeAt = [&](int row, int column, char c, std::uint8_t attribute) {
-        cells.setCursor({row, column});
-        cells.writeCharacter(static_cast<std::uint8_t>(c), attribute, 1);
+    const auto writeAt = [&t](int row, int column, char c, std::uint8_t attribute) {
+        t.cells.setCursor({row, column});
+        t.cells.writeCharacter(static_cast<std::uint8_t>(c), attribute, 1);
     };
     cells.scrollUp(text, 1, 0x07);
     painter.scroll(text, 1, true, out);

@@ -22,7 +22,10 @@ constexpr std::array<const char*, 62> stringNames = {
 
 std::string reference(const char* name) {
     const char* value = tigetstr(name);
-    return value == nullptr || value == reinterpret_cast<const char*>(-1) ? "" : value;
+    // terminfo marks a capability that is no string with the address -1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const char* const absent = reinterpret_cast<const char*>(-1);
+    return value == nullptr || value == absent ? "" : value;
 }
 
 class TerminfoReader : public testing::TestWithParam<const char*> {};

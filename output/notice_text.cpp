@@ -1,7 +1,7 @@
 // Laying out a notice in rows broken at spaces.
-#include "platform/terminal/notice_text.h"
+#include "output/notice_text.h"
 
-namespace selfdoc::platform::terminal {
+namespace selfdoc::output {
 
 std::string wrappedAtSpaces(std::string_view text, std::size_t width) {
     std::string out;
@@ -43,4 +43,4 @@ std::string wrappedAtSpaces(std::string_view text, std::size_t width) {
     return out;
 }
 
-}  // namespace selfdoc::platform::terminal
+}  // namespace selfdoc::output

@@ -1,5 +1,5 @@
 // Reading outside files within a bound, and writing whole files through a replacement.
-#include "platform/host_files.h"
+#include "platform/host/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 
 #include "platform/host/replace_file.h"
 
-namespace selfdoc::platform {
+namespace selfdoc::platform::host {
 namespace {
 
-constexpr std::size_t readChunk = 64 * 1024;
+constexpr std::size_t readChunk = std::size_t{64} * 1024;
 
 // Closes the descriptor whichever way the reading ends.
 struct OpenForReading {
@@ -26,29 +26,29 @@ struct OpenForReading {
     }
 };
 
-std::string tooLarge(const std::string& path, const std::string& size) {
-    return path + ": the file is too large (" + size + " bytes)";
+Failure tooLarge(const std::string& path, const std::string& size) {
+    return fail(path + ": the file is too large (" + size + " bytes)");
+}
+
+Failure unreadable(const std::string& path) {
+    return fail(path + ": cannot be read: " + std::strerror(errno));
 }
 
 }  // namespace
 
 // The size a file reports is only a first check: devices and FIFOs report none, and a file
 // may grow while it is read, so the reading itself stops one byte past the limit.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
-                                                       std::uintmax_t limit, std::string& error) {
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::uintmax_t limit) {
     const OpenForReading file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
-        error = path + ": cannot be read: " + std::strerror(errno);
-        return std::nullopt;
+        return unreadable(path);
     }
     if (S_ISDIR(status.st_mode)) {
-        error = path + ": is a folder, not a file";
-        return std::nullopt;
+        return fail(path + ": is a folder, not a file");
     }
     if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) {
-        error = tooLarge(path, std::to_string(status.st_size));
-        return std::nullopt;
+        return tooLarge(path, std::to_string(status.st_size));
     }
     std::vector<std::uint8_t> bytes;
     while (bytes.size() <= limit) {
@@ -61,16 +61,14 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path,
             continue;
         }
         if (count < 0) {
-            error = path + ": cannot be read: " + std::strerror(errno);
-            return std::nullopt;
+            return unreadable(path);
         }
         bytes.resize(had + static_cast<std::size_t>(count));
         if (count == 0) {
             return bytes;
         }
     }
-    error = tooLarge(path, "more than " + std::to_string(limit));
-    return std::nullopt;
+    return tooLarge(path, "more than " + std::to_string(limit));
 }
 
 // Plain POSIX reads: the runtime of a packed document reads itself with these, and carries
@@ -83,43 +81,40 @@ std::optional<std::uint64_t> regularFileSize(const std::string& path) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-std::optional<std::vector<std::uint8_t>> readFileRange(const std::string& path,
-                                                       std::uint64_t offset, std::size_t length) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
+Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::uint64_t offset,
+                                                std::size_t length) {
+    const OpenForReading file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        return unreadable(path);
     }
     std::vector<std::uint8_t> bytes(length);
     std::size_t filled = 0;
     while (filled < length) {
-        const ssize_t count = ::pread(fd, bytes.data() + filled, length - filled,
+        const ssize_t count = ::pread(file.fd, bytes.data() + filled, length - filled,
                                       static_cast<off_t>(offset + filled));
         if (count < 0 && errno == EINTR) {
             continue;
         }
         if (count < 0) {
-            ::close(fd);
-            return std::nullopt;
+            return unreadable(path);
         }
         if (count == 0) {
             break;
         }
         filled += static_cast<std::size_t>(count);
     }
-    ::close(fd);
     bytes.resize(filled);
     return bytes;
 }
 
-std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                unsigned mode) {
-    std::string error;
-    auto replacement = host::FileReplacement::start(path, mode, error);
+Result<void> writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                 unsigned mode) {
+    auto replacement = FileReplacement::start(path, mode);
     if (!replacement) {
-        return error;
+        return fail(replacement.error());
     }
     replacement->write(bytes);
     return replacement->finish();
 }
 
-}  // namespace selfdoc::platform
+}  // namespace selfdoc::platform::host

@@ -1,9 +1,9 @@
 // Notices broken at spaces, never inside a word.
-#include "platform/terminal/notice_text.h"
+#include "output/notice_text.h"
 
 #include <gtest/gtest.h>
 
-namespace selfdoc::platform::terminal {
+namespace selfdoc::output {
 namespace {
 
 TEST(NoticeText, BreaksAtTheLastSpaceThatFits) {
@@ -36,4 +36,4 @@ TEST(NoticeText, TheCommandNoticeKeepsEachWordWhole) {
 }
 
 }  // namespace
-}  // namespace selfdoc::platform::terminal
+}  // namespace selfdoc::output

@@ -1,13 +1,16 @@
-#include "viewer/drawing.h"
+// Redrawing the view and its rows, each row through markup's drawLine.
+#include "viewer/view_drawing.h"
 
+#include "drawing/cycle_guard.h"
+#include "drawing/header_line.h"
+#include "drawing/status_line.h"
 #include "markup/colour_code.h"
-#include "viewer/cycle_guard.h"
-#include "viewer/status_line.h"
 
 namespace selfdoc::viewer {
 
 void redrawView(Viewer& viewer) {
-    beginDrawing(viewer, DrawingKind::FullRedraw);
+    drawing::beginDrawing(viewer.state.cycleGuard, viewer.state.view,
+                          drawing::DrawingKind::FullRedraw);
     clearTextArea(viewer);
     if (drawRows(viewer) == markup::DrawOutcome::Abandoned) {
         return;
@@ -16,24 +19,20 @@ void redrawView(Viewer& viewer) {
 }
 
 void clearTextArea(Viewer& viewer) {
-    viewer.screen.clearWindow(screen::firstTextRow, 0, screen::lastTextRow, 79,
-                              viewer.state.textAttribute);
-    drawHeaderLine(viewer);
+    auto& state = viewer.state;
+    drawing::clearTextArea(viewer.screen, state.screenMode, state.textAttribute, state.headerLine);
 }
 
-void drawHeaderLine(Viewer& viewer) {
-    for (int column = 0; column < 80; ++column) {
-        viewer.screen.setCursor(0, column);
-        viewer.screen.writeCell(viewer.state.headerLine[static_cast<std::size_t>(column)],
-                                headerAttribute);
-    }
+void updateStatusLine(Viewer& viewer) {
+    auto& state = viewer.state;
+    drawing::updateStatusLine(viewer.screen, state.screenMode, state.view, state.statusLine);
 }
 
 // Rows past the last line stay as the clear left them.
 markup::DrawOutcome drawRows(Viewer& viewer) {
     const int lines = viewer.image.lineCount();
-    for (int row = screen::firstTextRow; row <= screen::lastTextRow; ++row) {
-        const int line = viewer.state.view.topLine + row - 1;
+    for (int row = platform::firstTextRow; row <= platform::lastTextRow; ++row) {
+        const int line = viewer.state.view.topLine + row - platform::firstTextRow;
         if (line >= lines) {
             break;
         }
@@ -60,16 +59,16 @@ markup::DrawOutcome drawTextRow(Viewer& viewer, int row, int line) {
         }
         ++position;
     }
-    return markup::drawLine(viewer, row, position);
+    return markup::drawLine(viewer.lineContext(), row, position);
 }
 
 // Only a colour code is looked for at the very start of the text; "~~", "~/" and "~#" there
 // change nothing. Nothing is consumed: the first line meets the code again when drawn.
 void goToTop(Viewer& viewer) {
-    viewer.state.view = ViewState{};
+    viewer.state.view = state::ViewState{};
     const auto& text = viewer.image.text;
     if (!text.empty() && text[0] == '~') {
-        markup::applyColourCode(viewer, 1);
+        markup::applyColourCode(text, 1, viewer.state.textAttribute);
     }
     redrawView(viewer);
 }

@@ -1,0 +1,14 @@
+// The one write-all loop: every byte to a descriptor, going on after short and interrupted
+// writes. It calls only write(), so a signal handler may use it too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace selfdoc::platform::host {
+
+// The count written: fewer than asked only when a real error (errno) stopped it.
+std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes);
+
+}  // namespace selfdoc::platform::host
