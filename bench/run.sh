@@ -13,6 +13,12 @@ trap 'rm -rf "$work"' EXIT
 for line in $(seq 1 600); do
     printf 'L%04d %s\n' "$line" "$(printf 'lorem ipsum %.0s' 1 2 3 4 5 6 7)" | cut -c1-78
 done > "$work/text600.txt"
+# Lines of one to three characters, in turn.
+for line in $(seq 1 600); do
+    printf 'abc' | cut -c1-$((line % 3 + 1))
+done > "$work/short600.txt"
+: > "$work/empty.txt"
+build-bench/selfdoc pack "$work/empty.txt" -o "$work/empty"
 
 echo "== Micro-benchmarks (emulated machine)"
 build-bench/bench/selfdoc_micro_bench --benchmark_min_time=0.2
@@ -26,11 +32,14 @@ echo
 echo "== Key costs: the 8086 viewer on the emulated CPU beside the C++ viewer"
 build-bench/bench/selfdoc_dos_key_costs
 echo
+echo "== Lean and quiet: a packed document's weight, one-line scrolls, a paused auto-scroll"
+build-bench/bench/selfdoc_terminal_bench --lean build-bench/selfdoc "$work/text600.txt" \
+    "$work/short600.txt" "$work/empty"
+echo
 echo "== Sizes"
-: > "$work/empty.txt"
-build-bench/selfdoc pack "$work/empty.txt" -o "$work/empty"
 build-bench/selfdoc pack examples/tour.txt -o "$work/tour"
 printf 'selfdoc program:        %9d bytes\n' "$(stat -c %s build-bench/selfdoc)"
+printf 'packed-document runtime:%9d bytes\n' "$(stat -c %s build-bench/selfdoc-runtime)"
 printf 'empty packed document:  %9d bytes (text 0 bytes)\n' "$(stat -c %s "$work/empty")"
 printf 'packed tour:            %9d bytes (text %d bytes)\n' "$(stat -c %s "$work/tour")" \
     "$(build-bench/selfdoc info "$work/tour" | sed -n 's/^text: \([0-9]*\).*/\1/p')"

@@ -1,6 +1,8 @@
 // selfdoc and less side by side, each in its own 80x25 pseudo-terminal with
 // TERM=xterm-256color, driven by the same keys: bytes written, CPU time, time to the first
-// screen, peak memory; then selfdoc's idle costs and how fast a key is seen.
+// screen, peak memory; then selfdoc's idle costs and how fast a key is seen. With --lean:
+// the weight of a packed document, one-line scrolls on long and short lines, and the quiet
+// of a paused auto-scroll.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -233,6 +235,51 @@ double responseMs(PtyTerminal& terminal, const std::string& keys) {
         .count();
 }
 
+long contextSwitches(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    long switches = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            switches += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return switches;
+}
+
+struct Scrolls {
+    double bytesPerDown = 0;
+    double bytesPerUp = 0;
+};
+
+// One-line scrolls in the middle of the document: 100 Down, then 100 Up.
+Scrolls measureScrolls(const Program& program) {
+    PtyTerminal terminal(program.command, 25, 80);
+    terminal.waitForQuiet(300ms);
+    terminal.send(program.pageDown);
+    terminal.waitForQuiet(quiet);
+    Scrolls scrolls;
+    scrolls.bytesPerDown = static_cast<double>(sendAndCount(terminal, program.down, 100)) / 100;
+    scrolls.bytesPerUp = static_cast<double>(sendAndCount(terminal, program.up, 100)) / 100;
+    return scrolls;
+}
+
+struct Quiet {
+    double cpuMs = 0;
+    double wakeUps = 0;
+};
+
+// CPU time and wake-ups (context switches) over five seconds in which nothing happens.
+Quiet measureQuiet(PtyTerminal& terminal) {
+    terminal.waitForQuiet(300ms);
+    const double cpu = cpuNanoseconds(terminal.pid());
+    const long switches = contextSwitches(terminal.pid());
+    std::this_thread::sleep_for(5s);
+    return {(cpuNanoseconds(terminal.pid()) - cpu) / 1e6,
+            static_cast<double>(contextSwitches(terminal.pid()) - switches)};
+}
+
 void row(const char* figure, double selfdoc, double less, const char* unit) {
     std::printf("| %-34s | %12.1f | %12.1f | %6.2f | %s\n", figure, selfdoc, less,
                 less > 0 ? selfdoc / less : 0.0, unit);
@@ -240,9 +287,54 @@ void row(const char* figure, double selfdoc, double less, const char* unit) {
 
 }  // namespace
 
+// The figures of a packed document's weight and of one-line scrolls and quiet, beside less:
+// less waits for a key where selfdoc's auto-scroll is paused.
+int leanAndQuiet(const std::string& selfdoc, const std::string& text, const std::string& shortText,
+                 const std::string& emptyPacked) {
+    const auto scrollsOf = [&](const std::string& document) {
+        return std::pair(measureScrolls(programOf("selfdoc", {selfdoc, "view", document}, "f")),
+                         measureScrolls(programOf("less", {"/usr/bin/less", document}, "/")));
+    };
+    const auto [ours, theirs] = scrollsOf(text);
+    const auto [oursShort, theirsShort] = scrollsOf(shortText);
+    PtyTerminal paused({selfdoc, "view", text}, 25, 80);
+    paused.waitForQuiet(300ms);
+    paused.send("\x13");  // Ctrl+S
+    paused.readFor(600ms);
+    paused.send(" ");
+    paused.readFor(1000ms);  // the block under way ends before the pause begins
+    const Quiet oursQuiet = measureQuiet(paused);
+    PtyTerminal waiting({"/usr/bin/less", text}, 25, 80);
+    const Quiet theirsQuiet = measureQuiet(waiting);
+    std::ifstream packed(emptyPacked, std::ios::binary | std::ios::ate);
+    std::ifstream lessProgram("/usr/bin/less", std::ios::binary | std::ios::ate);
+    std::printf("| %-44s | %12s | %12s | %6s |\n", "figure", "selfdoc", "less", "ratio");
+    std::printf("|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(8, '-').c_str());
+    const auto line = [](const char* figure, double a, double b, const char* unit) {
+        std::printf("| %-44s | %12.1f | %12.1f | %6.2f | %s\n", figure, a, b, b > 0 ? a / b : 0.0,
+                    unit);
+    };
+    line("empty packed document (less: its program)", static_cast<double>(packed.tellg()),
+         static_cast<double>(lessProgram.tellg()), "bytes");
+    line("bytes per Down, 78-column text (100)", ours.bytesPerDown, theirs.bytesPerDown, "bytes");
+    line("bytes per Down, lines of 1-3 characters", oursShort.bytesPerDown,
+         theirsShort.bytesPerDown, "bytes");
+    line("bytes per Up, 78-column text (100)", ours.bytesPerUp, theirs.bytesPerUp, "bytes");
+    line("bytes per Up, lines of 1-3 characters", oursShort.bytesPerUp, theirsShort.bytesPerUp,
+         "bytes");
+    line("CPU in 5 s, paused (less: waiting)", oursQuiet.cpuMs, theirsQuiet.cpuMs, "ms");
+    line("wake-ups in 5 s, paused (less: waiting)", oursQuiet.wakeUps, theirsQuiet.wakeUps, "");
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--lean") {
+        return leanAndQuiet(argv[2], argv[3], argv[4], argv[5]);
+    }
     if (argc < 3) {
-        std::cerr << "usage: terminal_bench SELFDOC DOCUMENT\n";
+        std::cerr << "usage: terminal_bench SELFDOC DOCUMENT\n"
+                     "       terminal_bench --lean SELFDOC TEXT SHORT_TEXT EMPTY_PACKED\n";
         return 2;
     }
     const std::string selfdoc = argv[1];

@@ -71,7 +71,7 @@ std::uint32_t ProbeMachine::tickCount() {
     return clock_;
 }
 
-void ProbeMachine::idle() {
+void ProbeMachine::idle(platform::WakeCondition) {
     count();
     ++clock_;
 }

@@ -47,7 +47,8 @@ class ProbeMachine final : public platform::Machine {
     platform::Key waitKey() override;
     std::optional<platform::Key> peekKey() override;
     std::uint32_t tickCount() override;
-    void idle() override;
+    // One tick whatever the loop waits for, as the emulated machine takes it.
+    void idle(platform::WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
     std::optional<platform::FileHandle> createFile(std::string_view path) override;
     std::optional<platform::FileHandle> openFile(std::string_view path) override;

@@ -21,8 +21,6 @@ namespace {
 // in four UTF-8 bytes; a packed file of the legacy layout is smaller still. A larger input
 // is refused before it is read, or as soon as it gives one byte more.
 constexpr std::uintmax_t largestDocumentFile = 4ull * image::textAndTableLimit;
-// The selfdoc program itself, read whole when it packs a document.
-constexpr std::uintmax_t largestProgramFile = 64ull * 1024 * 1024;
 
 // A field of the ELF file header, read little-endian at the place <elf.h> gives it.
 template <typename Field>
@@ -60,10 +58,6 @@ bool looksPacked(const std::vector<std::uint8_t>& bytes) {
 
 Result<std::vector<std::uint8_t>> readInputFile(const std::string& path) {
     return platform::host::readWholeFile(path, largestDocumentFile);
-}
-
-Result<std::vector<std::uint8_t>> readProgramFile(const std::string& path) {
-    return platform::host::readWholeFile(path, largestProgramFile);
 }
 
 std::vector<std::uint8_t> titleFromPath(const std::string& path) {

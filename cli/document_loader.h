@@ -24,9 +24,6 @@ struct LoadedDocument {
 // are refused without being read further.
 Result<std::vector<std::uint8_t>> readInputFile(const std::string& path);
 
-// The selfdoc program's own file, read whole to be packed with a document.
-Result<std::vector<std::uint8_t>> readProgramFile(const std::string& path);
-
 // The file's name without its folder and its last extension, in code page 437 as the header
 // shows it: characters that code page 437 lacks become "?".
 std::vector<std::uint8_t> titleFromPath(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include "cli/check_command.h"
 #include "cli/document_loader.h"
+#include "cli/embedded_runtime.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
 #include "platform/host/host_files.h"
@@ -163,7 +164,7 @@ int runCommandLine(int argc, char** argv) {
         if (packCommand->count("--notice") > 0) {
             request.notice = notice;
         }
-        return cli::pack(request, platform::host::ownProgramPath);
+        return cli::pack(request, cli::embeddedRuntime());
     }
     if (*check.command) {
         return cli::runCheckCommand(check);

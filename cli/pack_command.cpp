@@ -105,7 +105,7 @@ int writePage(const image::DocumentImage& document, const std::string& output) {
 
 }  // namespace
 
-int pack(const PackRequest& request, const std::string& programPath) {
+int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     const auto source = readInputFile(request.input);
     if (!source) {
         return report(fileError, source.error().message);
@@ -144,14 +144,10 @@ int pack(const PackRequest& request, const std::string& programPath) {
     if (request.html) {
         return writePage(*checked.image, output);
     }
-    auto program = readProgramFile(programPath);
-    if (!program) {
-        return report(fileError,
-                      "cannot read the selfdoc program itself: " + program.error().message);
-    }
-    const auto payload = image::packedPayload(*checked.image, program->size());
-    program->insert(program->end(), payload.begin(), payload.end());
-    const auto written = platform::host::writeFileAtomically(output, *program, 0755);
+    std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
+    const auto payload = image::packedPayload(*checked.image, program.size());
+    program.insert(program.end(), payload.begin(), payload.end());
+    const auto written = platform::host::writeFileAtomically(output, program, 0755);
     return written ? 0 : report(fileError, written.error().message);
 }
 

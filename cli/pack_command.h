@@ -2,7 +2,9 @@
 // reading them back.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "image/text_import.h"
@@ -24,8 +26,9 @@ struct PackRequest {
     std::optional<std::string> notice;  // the DOS banner's rights notice: a file of five lines
 };
 
-// Each gives the exit code, with any message on stderr.
-int pack(const PackRequest& request, const std::string& programPath);
+// Each gives the exit code, with any message on stderr. A packed document is the runtime,
+// then the document.
+int pack(const PackRequest& request, std::span<const std::uint8_t> runtime);
 int unpack(const std::string& input, const std::string& output, bool toUtf8);
 int info(const std::string& input);
 

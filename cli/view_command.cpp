@@ -1,10 +1,12 @@
 // Showing a document: the viewer on a terminal machine, or plain text into a pipe; the
-// terminal is always given back before any message.
+// terminal is always given back before any message. Shared by selfdoc view and the runtime
+// of a packed document, so it writes through descriptors, not iostreams.
 #include "cli/view_command.h"
 
-#include <iostream>
+#include <unistd.h>
 
 #include "markup/plain_text.h"
+#include "platform/host/write_all.h"
 #include "platform/terminal/keyboard_device.h"
 #include "platform/terminal/terminal_machine.h"
 #include "viewer/viewer.h"
@@ -14,13 +16,19 @@ namespace {
 
 constexpr int fileError = 1;
 
+bool writeText(int fd, const std::string& text) {
+    return platform::host::writeAll(fd, {reinterpret_cast<const std::uint8_t*>(text.data()),
+                                         text.size()}) == text.size();
+}
+
+void tellUser(const std::string& message) {
+    writeText(STDERR_FILENO, "selfdoc: " + message + "\n");
+}
+
 // A pager's answer to a pipe: the whole text, nothing run.
 int printPlainText(const image::DocumentImage& document) {
-    const std::string text = markup::plainText(document);
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "selfdoc: cannot write the text to standard output\n";
+    if (!writeText(STDOUT_FILENO, markup::plainText(document))) {
+        tellUser("cannot write the text to standard output");
         return fileError;
     }
     return 0;
@@ -50,13 +58,13 @@ int showDocument(const image::DocumentImage& document, viewer::ViewerOptions opt
     }
     const auto keyboard = platform::terminal::KeyboardDevice::open();
     if (!keyboard) {
-        std::cerr << "selfdoc: " << keyboard.error().message << "\n";
+        tellUser(keyboard.error().message);
         return fileError;
     }
     std::string note;
     const int code = runOnTerminal(document, keyboard->fd(), std::move(options), note);
     if (!note.empty()) {
-        std::cerr << "selfdoc: " << note << "\n";  // after the terminal is given back
+        tellUser(note);  // after the terminal is given back
     }
     return code;
 }

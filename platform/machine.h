@@ -24,6 +24,12 @@ struct Key {
 
 using FileHandle = int;
 
+// What a polling loop waits for: a key, and, where it is set, the tick count reaching a
+// value. Nothing else can change the loop's course.
+struct WakeCondition {
+    std::optional<std::uint32_t> tick;
+};
+
 // Thrown by the keyboard functions when no key can ever arrive again (the terminal has
 // gone, or a test's key script has run out). The viewer never catches it: whoever started
 // the viewer does, and ends the run there.
@@ -60,8 +66,10 @@ class Machine {
     // The BIOS tick count: one count every 65536 periods of the 1193182 Hz timer.
     virtual std::uint32_t tickCount() = 0;
     // Called once in every round of a polling loop: returns when a key may have arrived
-    // or the next tick is due, so that polling never spins.
-    virtual void idle() = 0;
+    // or the next tick is due, so that polling never spins. The condition says what the
+    // loop waits for; a machine with a real clock may sleep until it can be met, one whose
+    // clock only idle moves takes one tick.
+    virtual void idle(WakeCondition until) = 0;
 
     // DOS. Prints bytes up to (not including) the first '$' through teletype.
     virtual void printString(std::span<const std::uint8_t> dollarTerminated) = 0;

@@ -35,6 +35,9 @@ ALLOWED = {
     "check": ["viewer", "prompts", "output", "dos", "platform/emulated"] + CORE[::-1],
     "cli": ["check", "viewer", "prompts", "output", "dos", "platform/terminal",
             "platform/host", "platform/browser"] + CORE[::-1],
+    # The program a packed document carries: selfdoc's own way to show a document, alone.
+    "runtime": ["cli", "viewer", "prompts", "output", "dos", "platform/terminal",
+                "platform/host"] + CORE[::-1],
 }
 # Above platform/, nothing reaches the system but through the machine.
 SYSTEM_FREE = [

@@ -22,11 +22,12 @@ ensure_packages() {
 }
 
 # What building and testing selfdoc needs.
-# nasm assembles the DOS viewer that selfdoc embeds; the tests run it on Unicorn. The web
-# viewer is built with emscripten (its tests run under node, with googletest from source),
-# and the web page is tested in Chromium.
+# nasm assembles the DOS viewer that selfdoc embeds; the tests run it on Unicorn. musl
+# (musl-tools, musl-dev) links the runtime that packed documents carry. The web viewer is
+# built with emscripten (its tests run under node, with googletest from source), and the
+# web page is tested in Chromium.
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev zlib1g-dev python3 nasm libunicorn-dev
-                emscripten nodejs googletest chromium fonts-dejavu-core)
+                musl-tools musl-dev emscripten nodejs googletest chromium fonts-dejavu-core)
 # The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
 dos_packages=(nasm libunicorn-dev dosbox)
 # What CI's checks need besides: the fuzz targets' compiler and runtime, and the linters.

@@ -40,7 +40,7 @@ KeyCheck pause(Viewer& viewer) {
             viewer.machine.waitKey();
             return KeyCheck::Go;
         }
-        viewer.machine.idle();
+        viewer.machine.idle({});  // only a key ends the pause
     }
 }
 
@@ -70,12 +70,16 @@ void waitForNextBlock(Viewer& viewer, std::uint16_t periodMask) {
     const std::uint32_t start = viewer.machine.tickCount();
     const std::uint32_t high = start >> 16;
     const std::uint32_t block = start & periodMask;
+    // Blocks are aligned, and so is a change of the high word: the next block's first tick
+    // is the first that can end the wait.
+    const std::uint32_t period = static_cast<std::uint16_t>(~periodMask) + 1u;
+    const std::uint32_t nextBlock = (start | (period - 1)) + 1;
     while (true) {
         const std::uint32_t now = viewer.machine.tickCount();
         if ((now >> 16) != high || (now & periodMask) != block) {
             return;
         }
-        viewer.machine.idle();
+        viewer.machine.idle({nextBlock});
     }
 }
 

@@ -95,13 +95,25 @@ std::uint32_t BrowserMachine::tickCount() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed / millisecondsPerTick));
 }
 
-double BrowserMachine::tickTime(std::uint32_t tick) const {
+double BrowserMachine::tickTime(std::uint64_t tick) const {
     return started_ + static_cast<double>(tick) * millisecondsPerTick;
 }
 
-void BrowserMachine::idle() {
+// Sleeps until the tick the loop waits for is due, or a new key arrives; a loop that waits
+// for a key alone sleeps until one comes. A tick already reached (the count wraps as the
+// BIOS count does) ends the wait at once.
+void BrowserMachine::idle(WakeCondition until) {
     showScreen();
-    page_.sleepUntil(tickTime(tickCount() + 1));
+    if (!until.tick) {
+        page_.sleepUntil(std::nullopt);
+        return;
+    }
+    const std::uint32_t now = tickCount();
+    const std::uint32_t ahead = *until.tick - now;
+    if (ahead == 0 || ahead > 0x80000000U) {
+        return;
+    }
+    page_.sleepUntil(tickTime(std::uint64_t{now} + ahead));
 }
 
 void BrowserMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

@@ -39,7 +39,7 @@ class BrowserMachine final : public Machine {
     Key waitKey() override;
     std::optional<Key> peekKey() override;
     std::uint32_t tickCount() override;
-    void idle() override;
+    void idle(WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
     std::optional<FileHandle> createFile(std::string_view path) override;
     std::optional<FileHandle> openFile(std::string_view path) override;
@@ -55,7 +55,7 @@ class BrowserMachine final : public Machine {
     };
 
     void showScreen();
-    double tickTime(std::uint32_t tick) const;
+    double tickTime(std::uint64_t tick) const;
 
     Page& page_;
     CellScreen cells_;

@@ -27,8 +27,9 @@ class Page {
     virtual std::optional<Key> peekKey() = 0;
     // Milliseconds on the page's clock.
     virtual double now() = 0;
-    // Blocks the viewer until the page's clock reaches the time or a key arrives.
-    virtual void sleepUntil(double time) = 0;
+    // Blocks the viewer until the page's clock reaches the time, when one is given, or a key
+    // arrives (a key already waiting does not end the sleep).
+    virtual void sleepUntil(std::optional<double> time) = 0;
     // Offers the bytes as a download of that name, and says in the page what they are.
     virtual void offerDownload(std::string_view name, std::span<const std::uint8_t> bytes,
                                std::string_view description) = 0;

@@ -109,8 +109,9 @@ double ScriptPage::now() {
     return pageNow();
 }
 
-void ScriptPage::sleepUntil(double time) {
-    pageSleepUntil(time);
+// No time: -1, which the page takes as a sleep that only a key ends.
+void ScriptPage::sleepUntil(std::optional<double> time) {
+    pageSleepUntil(time.value_or(-1.0));
 }
 
 void ScriptPage::offerDownload(std::string_view name, std::span<const std::uint8_t> bytes,

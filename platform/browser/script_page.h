@@ -23,7 +23,7 @@ class ScriptPage final : public Page {
     Key waitKey() override;
     std::optional<Key> peekKey() override;
     double now() override;
-    void sleepUntil(double time) override;
+    void sleepUntil(std::optional<double> time) override;
     void offerDownload(std::string_view name, std::span<const std::uint8_t> bytes,
                        std::string_view description) override;
     void print(std::string_view text) override;

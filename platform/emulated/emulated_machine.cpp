@@ -136,7 +136,7 @@ std::uint32_t EmulatedMachine::tickCount() {
     return clock_;
 }
 
-void EmulatedMachine::idle() {
+void EmulatedMachine::idle(WakeCondition) {
     count();
     ++clock_;
     if (pastStop()) {

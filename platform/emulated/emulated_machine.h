@@ -104,7 +104,8 @@ class EmulatedMachine final : public Machine {
     Key waitKey() override;
     std::optional<Key> peekKey() override;
     std::uint32_t tickCount() override;
-    void idle() override;
+    // One tick whatever the loop waits for: scripts count the ticks of every round.
+    void idle(WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
     std::optional<FileHandle> createFile(std::string_view path) override;
     std::optional<FileHandle> openFile(std::string_view path) override;

@@ -7,8 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/host/replace_file.h"
@@ -73,28 +71,39 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::ui
     return tooLarge(path, "more than " + std::to_string(limit));
 }
 
+// Plain POSIX reads: the runtime of a packed document reads itself with these, and carries
+// neither iostreams nor std::filesystem.
 std::optional<std::uint64_t> regularFileSize(const std::string& path) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    const auto size = std::filesystem::file_size(path, code);
-    return code ? std::nullopt : std::optional<std::uint64_t>(size);
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::uint64_t offset,
                                                 std::size_t length) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const OpenForReading file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
         return unreadable(path);
     }
-    in.seekg(static_cast<std::streamoff>(offset));
     std::vector<std::uint8_t> bytes(length);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
-    if (in.bad()) {
-        return unreadable(path);
+    std::size_t filled = 0;
+    while (filled < length) {
+        const ssize_t count = ::pread(file.fd, bytes.data() + filled, length - filled,
+                                      static_cast<off_t>(offset + filled));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return unreadable(path);
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    bytes.resize(filled);
     return bytes;
 }
 

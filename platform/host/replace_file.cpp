@@ -9,7 +9,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <random>
 #include <utility>
 #include <vector>
@@ -37,22 +36,43 @@ std::string refusalOf(const struct stat& target) {
     return {};
 }
 
+// The parts of a path, taken apart as strings: the runtime of a packed document writes files
+// too, and carries no std::filesystem.
 std::string folderOf(const std::string& path) {
-    const std::filesystem::path target(path);
-    return target.has_parent_path() ? target.parent_path().string() : ".";
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    const auto end = path.find_last_not_of('/', slash);
+    return end == std::string::npos ? "/" : path.substr(0, end + 1);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// printf's "%08x", without printf.
+std::string eightHexDigits(unsigned value) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        text.push_back(digits[(value >> shift) & 0xFu]);
+    }
+    return text;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 // A new file beside the target, named so that no other file is met; -1 when none can be
 // made, with errno telling why.
 int createTemporary(const std::string& target, std::string& name) {
-    const std::filesystem::path path(target);
     std::random_device random;
     for (int attempt = 0; attempt < temporaryNameTries; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        name = (std::filesystem::path(folderOf(target)) /
-                ("." + path.filename().string() + "." + suffix + ".tmp"))
-                   .string();
+        const std::string suffix = eightHexDigits(random());
+        name = inFolder(folderOf(target), "." + fileNameOf(target) + "." + suffix + ".tmp");
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -84,10 +104,8 @@ std::optional<std::string> followLinks(const std::string& path) {
         if (length < 0) {
             return std::nullopt;
         }
-        const std::filesystem::path next(
-            std::string(buffer.data(), static_cast<std::size_t>(length)));
-        current = next.is_absolute() ? next.string()
-                                     : (std::filesystem::path(folderOf(current)) / next).string();
+        const std::string next(buffer.data(), static_cast<std::size_t>(length));
+        current = !next.empty() && next.front() == '/' ? next : inFolder(folderOf(current), next);
     }
     return std::nullopt;
 }

@@ -10,8 +10,8 @@
 namespace selfdoc::platform::terminal {
 namespace {
 
-// Where the capability strings come from: a terminfo description, whose strings go through
-// the terminfo output routine once their parameters are filled in, or the built-in one.
+// Where the capability strings come from: a terminfo description, whose strings lose their
+// padding once their parameters are filled in, or the built-in one.
 struct Source {
     std::function<std::string(const char*)> text;
     std::function<int(const char*)> number;
@@ -19,8 +19,11 @@ struct Source {
     std::function<std::string(const std::string&)> padded;
 };
 
-Source terminfoSource() {
-    return {terminfo::text, terminfo::number, terminfo::flag, terminfo::padded};
+Source terminfoSource(const terminfo::Entry& entry) {
+    return {[entry](const char* name) { return entry.text(name); },
+            [entry](const char* name) { return entry.number(name); },
+            [entry](const char* name) { return entry.flag(name); },
+            [](const std::string& bytes) { return terminfo::withoutPadding(bytes); }};
 }
 
 // An ANSI terminal of eight colours, for a terminal type the database does not know: what
@@ -29,7 +32,7 @@ struct BuiltIn {
     const char* name;
     const char* value;
 };
-constexpr std::array<BuiltIn, 16> builtInStrings = {{
+constexpr std::array<BuiltIn, 18> builtInStrings = {{
     {"cup", "\x1B[%i%p1%d;%p2%dH"},
     {"clear", "\x1B[H\x1B[2J"},
     {"sgr0", "\x1B[m"},
@@ -42,6 +45,8 @@ constexpr std::array<BuiltIn, 16> builtInStrings = {{
     {"dl1", "\x1B[M"},
     {"il1", "\x1B[L"},
     {"cuf", "\x1B[%p1%dC"},
+    {"cub", "\x1B[%p1%dD"},
+    {"cuu1", "\x1B[A"},
     {"ech", "\x1B[%p1%dX"},
     {"setaf", "\x1B[3%p1%dm"},
     {"setab", "\x1B[4%p1%dm"},
@@ -75,7 +80,7 @@ ColourDepth colourDepth(const Source& source) {
     return colours >= 8 ? ColourDepth::Eight : ColourDepth::None;
 }
 
-// A parameterised capability; tiparm fills it in at once, so the string is copied.
+// A parameterised capability, kept with the routine that fills in its parameters.
 std::function<std::string(int)> withOne(const Source& source, const char* name) {
     const std::string capability = source.text(name);
     if (capability.empty()) {
@@ -147,7 +152,9 @@ std::optional<Capabilities> capabilitiesOf(const Source& source) {
     caps.scrollReverse = text("ri");
     caps.deleteLine = text("dl1");
     caps.insertLine = text("il1");
+    caps.cursorUp = text("cuu1");
     caps.moveRight = withOne(source, "cuf");
+    caps.moveLeft = withOne(source, "cub");
     caps.eraseCharacters = withOne(source, "ech");
     caps.foreground = withOne(source, "setaf");
     caps.background = withOne(source, "setab");
@@ -160,19 +167,19 @@ constexpr const char* fallbackType = "xterm-256color";
 
 }  // namespace
 
-std::optional<Description> loadDescription(const char* terminalType, int outputFd) {
+std::optional<Description> loadDescription(const char* terminalType) {
     const std::string type = terminalType != nullptr ? terminalType : "";
     if (type == "dumb") {
         return std::nullopt;
     }
-    if (!type.empty() && terminfo::load(type, outputFd)) {
-        auto caps = capabilitiesOf(terminfoSource());
+    if (const auto entry = type.empty() ? std::nullopt : terminfo::Entry::load(type)) {
+        auto caps = capabilitiesOf(terminfoSource(*entry));
         return caps ? std::optional(Description{std::move(*caps), {}}) : std::nullopt;
     }
     const std::string unknown = type.empty() ? "no terminal type is set (TERM)"
                                              : "the terminal type '" + type + "' is unknown here";
-    if (terminfo::load(fallbackType, outputFd)) {
-        if (auto caps = capabilitiesOf(terminfoSource())) {
+    if (const auto entry = terminfo::Entry::load(fallbackType)) {
+        if (auto caps = capabilitiesOf(terminfoSource(*entry))) {
             return Description{std::move(*caps),
                                unknown + "; the description of " + fallbackType + " was used"};
         }

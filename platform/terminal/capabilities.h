@@ -27,8 +27,10 @@ struct Capabilities {
     std::string scrollReverse;  // at its top
     std::string deleteLine;     // the rows below move up
     std::string insertLine;     // the rows from the cursor move down
+    std::string cursorUp;       // one row up, not past the scrolling region's top
     std::function<std::string(int row, int column)> moveTo;
     std::function<std::string(int columns)> moveRight;        // empty when there is none
+    std::function<std::string(int columns)> moveLeft;         // empty when there is none
     std::function<std::string(int columns)> eraseCharacters;  // from the cursor, which stays
     std::function<std::string(int colour)> foreground;
     std::function<std::string(int colour)> background;
@@ -49,7 +51,7 @@ struct Description {
 // The description of the terminal type (TERM), or of xterm-256color where the database does
 // not know it, or else a built-in ANSI one. None for "dumb" and for a description that
 // cannot place the cursor: such a terminal cannot show the screen.
-std::optional<Description> loadDescription(const char* terminalType, int outputFd);
+std::optional<Description> loadDescription(const char* terminalType);
 
 // The ANSI description that stands in where the database has no description at all.
 Capabilities builtInCapabilities();

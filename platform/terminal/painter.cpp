@@ -18,6 +18,28 @@ namespace {
 
 constexpr int longestBridge = 4;
 
+bool sgrParameters(std::string_view text) {
+    return text.find_first_not_of("0123456789;") == std::string_view::npos;
+}
+
+// Appends an attribute sequence; two ECMA-48 colour sequences in a row become one, which
+// carries both: "\E[38;5;231m" and "\E[48;5;19m" make "\E[38;5;231;48;5;19m".
+void appendSgr(std::string& sequence, const std::string& next) {
+    const bool nextIsSgr = next.size() > 3 && next.rfind("\x1B[", 0) == 0 && next.back() == 'm' &&
+                           sgrParameters(std::string_view(next).substr(2, next.size() - 3));
+    const auto start = sequence.rfind("\x1B[");
+    const bool endsInSgr =
+        start != std::string::npos && sequence.back() == 'm' &&
+        sgrParameters(std::string_view(sequence).substr(start + 2, sequence.size() - start - 3));
+    if (!nextIsSgr || !endsInSgr) {
+        sequence += next;
+        return;
+    }
+    sequence.pop_back();
+    sequence += sequence.size() == start + 2 ? "0;" : ";";
+    sequence.append(next, 2);
+}
+
 int colourIndex(ColourDepth depth, int pcColour) {
     switch (depth) {
         case ColourDepth::TwoHundredFiftySix:
@@ -63,12 +85,14 @@ bool Painter::showsBold(std::uint8_t attribute) const {
 std::string Painter::attributeSequence(std::uint8_t attribute) const {
     std::string sequence = caps_.resetAttributes;
     if ((attribute & 0x80) != 0) {
-        sequence += caps_.blink;
+        appendSgr(sequence, caps_.blink);
     }
     if (showsBold(attribute)) {
-        sequence += caps_.bold;
+        appendSgr(sequence, caps_.bold);
     }
-    return sequence + foregrounds_[attribute & 0x0F] + backgrounds_[(attribute >> 4) & 0x07];
+    appendSgr(sequence, foregrounds_[attribute & 0x0F]);
+    appendSgr(sequence, backgrounds_[(attribute >> 4) & 0x07]);
+    return sequence;
 }
 
 std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
@@ -79,22 +103,27 @@ std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
     }
     std::string change;
     if ((from & 0x80) == 0 && (to & 0x80) != 0) {
-        change += caps_.blink;
+        appendSgr(change, caps_.blink);
     }
     if (!showsBold(from) && showsBold(to)) {
-        change += caps_.bold;
+        appendSgr(change, caps_.bold);
     }
     if (foregrounds_[from & 0x0F] != foregrounds_[to & 0x0F]) {
-        change += foregrounds_[to & 0x0F];
+        appendSgr(change, foregrounds_[to & 0x0F]);
     }
     if (backgrounds_[(from >> 4) & 0x07] != backgrounds_[(to >> 4) & 0x07]) {
-        change += backgrounds_[(to >> 4) & 0x07];
+        appendSgr(change, backgrounds_[(to >> 4) & 0x07]);
     }
     return change;
 }
 
 // Clearing the screen also homes the cursor.
 void Painter::invalidate(std::string& out) {
+    pending_.reset();  // every cell is painted again
+    if (region_) {
+        out += regionReset();
+        region_.reset();
+    }
     shown_.fill(std::nullopt);
     attribute_.reset();
     out += caps_.resetAttributes + caps_.clearScreen;
@@ -111,29 +140,77 @@ void Painter::setAttribute(std::uint8_t attribute, std::string& out) {
     }
 }
 
-// CR and CR LF where they reach the place, else the terminal's cursor address. A line feed
-// never scrolls here: the scrolling region is the whole terminal, and row 24 is not its last
-// row but for a terminal of exactly 25 rows, where the cursor is never below row 24.
+// The shortest of the cursor address and the relative moves. A line feed never scrolls
+// here: not at the scrolling region's bottom, and otherwise the cursor is never on the
+// terminal's last row but for a terminal of exactly 25 rows, where it is never below row 24.
 void Painter::moveTo(int row, int column, std::string& out) {
     if (cursor_ && cursor_->row == row && cursor_->column == column && !pendingWrap_) {
         return;
     }
+    const std::string& absolute = address(row, column);
+    const std::string relative = cursor_ ? relativeMove(row, column) : std::string();
+    out += !relative.empty() && relative.size() <= absolute.size() ? relative : absolute;
     pendingWrap_ = false;
-    if (cursor_ && column == 0 && cursor_->row == row) {
-        out += '\r';
-    } else if (cursor_ && column == 0 && cursor_->row + 1 == row) {
-        out += "\r\n";
-    } else {
-        std::string move = caps_.moveTo(row, column);
-        if (caps_.moveRight && cursor_ && cursor_->row == row && cursor_->column < column) {
-            std::string right = caps_.moveRight(column - cursor_->column);
-            if (right.size() < move.size()) {
-                move = std::move(right);
-            }
-        }
-        out += move;
-    }
     cursor_ = CursorPosition{row, column};
+}
+
+// Cursor up stops at the region's top, and a line feed scrolls at its bottom. While the
+// cursor waits at the last column to wrap, only a CR first is sure to take it anywhere.
+std::string Painter::relativeMove(int row, int column) {
+    const int from = cursor_->row;
+    std::string vertical;
+    if (row == from + 1 && !(region_ && from == region_->bottom)) {
+        vertical = "\n";
+    } else if (row == from - 1 && !caps_.cursorUp.empty() && !(region_ && from == region_->top)) {
+        vertical = caps_.cursorUp;
+    } else if (row != from) {
+        return {};
+    }
+    std::string best;
+    if (column == 0 || !right(column).empty()) {
+        best = "\r" + vertical + (column > 0 ? right(column) : std::string());
+    }
+    const int by = column - cursor_->column;
+    const std::string& sideways = by > 0 ? right(by) : left(-by);
+    if (!pendingWrap_ && (by == 0 || !sideways.empty())) {
+        std::string direct = vertical + (by == 0 ? std::string() : sideways);
+        if (best.empty() || direct.size() < best.size()) {
+            best = std::move(direct);
+        }
+    }
+    return best;
+}
+
+const std::string& Painter::address(int row, int column) {
+    std::string& cached = addresses_[cellIndex(row, column)];
+    if (cached.empty()) {
+        cached = caps_.moveTo(row, column);
+    }
+    return cached;
+}
+
+const std::string& Painter::right(int columns) {
+    static const std::string none;
+    if (!caps_.moveRight || columns <= 0 || columns >= screenColumns) {
+        return none;
+    }
+    std::string& cached = rights_[static_cast<std::size_t>(columns)];
+    if (cached.empty()) {
+        cached = caps_.moveRight(columns);
+    }
+    return cached;
+}
+
+const std::string& Painter::left(int columns) {
+    static const std::string none;
+    if (!caps_.moveLeft || columns <= 0 || columns >= screenColumns) {
+        return none;
+    }
+    std::string& cached = lefts_[static_cast<std::size_t>(columns)];
+    if (cached.empty()) {
+        cached = caps_.moveLeft(columns);
+    }
+    return cached;
 }
 
 bool Painter::bridgeTo(const CellScreen& cells, int row, int column, std::string& out) {
@@ -225,18 +302,25 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
 
 // Rows whose first change is in the attribute already in force go first, which spares an
 // attribute change where a paint touches rows of two colours (a scrolled-in row and the
-// status row).
+// status row). A scroll still to be sent goes after the rows outside its window that are
+// painted first: the status row is then reached from the cursor's place beside it.
 void Painter::paint(const CellScreen& cells, CursorPosition cursor, std::string& out) {
     std::array<bool, screenRows> painted{};
-    if (attribute_) {
-        for (int row = 0; row < screenRows; ++row) {
+    const auto paintInForce = [&](bool outsideScrollOnly) {
+        for (int row = 0; row < screenRows && attribute_; ++row) {
             const auto first = firstChange(cells, row);
-            if (first && cells.at(row, *first).attribute == *attribute_) {
+            const bool waits = outsideScrollOnly && pending_ && row >= pending_->window.top &&
+                               row <= pending_->window.bottom;
+            if (!painted[static_cast<std::size_t>(row)] && !waits && first &&
+                cells.at(row, *first).attribute == *attribute_) {
                 paintRow(cells, row, out);
                 painted[static_cast<std::size_t>(row)] = true;
             }
         }
-    }
+    };
+    paintInForce(true);
+    sendScroll(out, &cells);
+    paintInForce(false);
     for (int row = 0; row < screenRows; ++row) {
         if (!painted[static_cast<std::size_t>(row)]) {
             paintRow(cells, row, out);
@@ -254,9 +338,9 @@ std::optional<int> Painter::firstChange(const CellScreen& cells, int row) const 
     return std::nullopt;
 }
 
-// Deleting lines at one edge of the window and inserting as many at the other moves the
-// window's rows and puts everything below it back where it was; it is shorter than setting
-// a scrolling region, and leaves the cursor on the opened row, which is painted next.
+// Where there is no scrolling region: deleting lines at one edge of the window and inserting
+// as many at the other moves the window's rows and puts everything below it back where it
+// was, and leaves the cursor on the opened row, which is painted next.
 void Painter::moveLines(Window window, int lines, bool up, std::string& out) {
     moveTo(up ? window.top : window.bottom - lines + 1, 0, out);
     for (int i = 0; i < lines; ++i) {
@@ -268,15 +352,21 @@ void Painter::moveLines(Window window, int lines, bool up, std::string& out) {
     }
 }
 
-void Painter::scrollRegion(Window window, int lines, bool up, std::string& out) {
-    out += caps_.scrollRegion(window.top, window.bottom);
-    cursor_.reset();
-    moveTo(up ? window.bottom : window.top, 0, out);
+// The region over the window is set once and stays: a one-line scroll is then a line feed
+// at its bottom (reached by cursor up from the status row below it) or a reverse index at its
+// top, and the opened row is painted next.
+void Painter::scrollInRegion(Window window, int lines, bool up, std::string& out) {
+    if (!region_ || region_->top != window.top || region_->bottom != window.bottom) {
+        out += caps_.scrollRegion(window.top, window.bottom);
+        region_ = Rows{window.top, window.bottom};
+        cursor_.reset();  // setting a region may move the cursor
+    }
+    const int edge = up ? window.bottom : window.top;
+    const bool keepColumn = up && cursor_ && !pendingWrap_;
+    moveTo(edge, keepColumn ? cursor_->column : 0, out);
     for (int i = 0; i < lines; ++i) {
         out += up ? caps_.scrollForward : caps_.scrollReverse;
     }
-    out += caps_.scrollRegion(0, terminalRows_ - 1);
-    cursor_.reset();
 }
 
 void Painter::scroll(Window window, int lines, bool up, std::string& out) {
@@ -286,11 +376,8 @@ void Painter::scroll(Window window, int lines, bool up, std::string& out) {
         (!caps_.canMoveLines() && !caps_.canScrollRegions())) {
         return;  // the painter finds the changed cells itself
     }
-    if (caps_.canMoveLines()) {
-        moveLines(window, lines, up, out);
-    } else {
-        scrollRegion(window, lines, up, out);
-    }
+    sendScroll(out);
+    pending_ = PendingScroll{window, lines, up};
     for (int step = 0; step < height; ++step) {
         const int row = up ? window.top + step : window.bottom - step;
         const int from = up ? row + lines : row - lines;
@@ -300,6 +387,70 @@ void Painter::scroll(Window window, int lines, bool up, std::string& out) {
                 opened ? std::nullopt : shown_[cellIndex(from, column)];
         }
     }
+}
+
+// The rows a scroll opens are blank. Where erasing takes the background, they take the
+// colour in force: sent in the colour the new rows end in, they need no erase, and only
+// their text is painted.
+void Painter::fillOpenedRows(const CellScreen& cells, std::string& out) {
+    const PendingScroll& scroll = *pending_;
+    const int first = scroll.up ? scroll.window.bottom - scroll.lines + 1 : scroll.window.top;
+    const Cell last = cells.at(first, screenColumns - 1);
+    const std::uint8_t fill = last.attribute;
+    if (!caps_.backColourErase || (last.character != ' ' && last.character != 0) ||
+        (fill & 0x80) != 0 || showsBold(fill)) {
+        return;
+    }
+    setAttribute(fill, out);
+    for (int row = first; row < first + scroll.lines; ++row) {
+        for (int column = 0; column < screenColumns; ++column) {
+            shown_[cellIndex(row, column)] = Cell{' ', fill};
+        }
+    }
+}
+
+void Painter::sendScroll(std::string& out, const CellScreen* cells) {
+    if (!pending_) {
+        return;
+    }
+    if (cells != nullptr) {
+        fillOpenedRows(*cells, out);
+    }
+    const PendingScroll scroll = *pending_;
+    pending_.reset();
+    if (caps_.canScrollRegions()) {
+        scrollInRegion(scroll.window, scroll.lines, scroll.up, out);
+    } else {
+        moveLines(scroll.window, scroll.lines, scroll.up, out);
+    }
+}
+
+void Painter::leaveRegion(std::string& out) {
+    sendScroll(out);
+    if (!region_) {
+        return;
+    }
+    out += regionReset();
+    region_.reset();
+    if (cursor_ && !pendingWrap_) {
+        out += address(cursor_->row, cursor_->column);  // the reset may have homed it
+    } else {
+        cursor_.reset();
+    }
+}
+
+// A terminal may change or keep its region when its window changes size, so the whole new
+// height is set in every case.
+void Painter::setTerminalRows(int rows, std::string& out) {
+    sendScroll(out);
+    terminalRows_ = rows;
+    out += regionReset();
+    region_.reset();
+    cursor_.reset();
+}
+
+std::string Painter::regionReset() const {
+    return caps_.canScrollRegions() ? caps_.scrollRegion(0, terminalRows_ - 1) : std::string();
 }
 
 void Painter::resetAttributes(std::string& out) {

@@ -1,6 +1,7 @@
 // Bringing the terminal in line with the cell array: it remembers what the terminal shows and
-// writes only the cells that differ, a window scroll as the terminal's own scroll, and the
-// cursor last. Output goes into a string; the caller writes it.
+// writes only the cells that differ, a window scroll as the terminal's own scroll inside a
+// scrolling region that stays set, and the cursor last. Output goes into a string; the caller
+// writes it.
 #pragma once
 
 #include <array>
@@ -20,12 +21,20 @@ class Painter {
     // and paints every cell next time.
     void invalidate(std::string& out);
     // The screen's window has just moved by lines rows; the cells before the move are
-    // already painted. Moves the terminal's rows the same way where it can.
+    // already painted. Moves the terminal's rows the same way where it can, with the next
+    // paint.
     void scroll(Window window, int lines, bool up, std::string& out);
     void paint(const CellScreen& cells, CursorPosition cursor, std::string& out);
     // Leaves the terminal's attributes as the shell expects them.
     void resetAttributes(std::string& out);
-    void setTerminalRows(int rows) { terminalRows_ = rows; }
+    // Gives the terminal its whole height to scroll again, the cursor kept where it is: before
+    // the terminal is handed to a command or back to the shell.
+    void leaveRegion(std::string& out);
+    // The window changed its size, which may have reset the scrolling region.
+    void setTerminalRows(int rows, std::string& out);
+    // The bytes that give the whole height back, for a signal handler; empty where the
+    // terminal has no scrolling region.
+    std::string regionReset() const;
     // The bytes that make the terminal draw in a PC attribute.
     const std::string& sequenceFor(std::uint8_t attribute) const {
         return attributeSequences_[attribute];
@@ -42,10 +51,18 @@ class Painter {
     // shorter than moving the cursor; false when it is not.
     bool bridgeTo(const CellScreen& cells, int row, int column, std::string& out);
     void moveTo(int row, int column, std::string& out);
+    // The shortest move by CR, LF, cursor up, left and right; empty when none reaches.
+    std::string relativeMove(int row, int column);
+    const std::string& address(int row, int column);
+    const std::string& right(int columns);
+    const std::string& left(int columns);
     void paintRow(const CellScreen& cells, int row, std::string& out);
     std::optional<int> firstChange(const CellScreen& cells, int row) const;
     void moveLines(Window window, int lines, bool up, std::string& out);
-    void scrollRegion(Window window, int lines, bool up, std::string& out);
+    void scrollInRegion(Window window, int lines, bool up, std::string& out);
+    void fillOpenedRows(const CellScreen& cells, std::string& out);
+    // Sends the scroll still waiting; with the cells, its opened rows may be known blank.
+    void sendScroll(std::string& out, const CellScreen* cells = nullptr);
     bool restIsBlank(const CellScreen& cells, int row, int column) const;
     int blankRun(const CellScreen& cells, int row, int column) const;
 
@@ -59,6 +76,23 @@ class Painter {
     std::optional<CursorPosition> cursor_;   // where the terminal's cursor is
     bool pendingWrap_ = false;               // the cursor waits at the last column to wrap
     bool attributesReset_ = false;           // the terminal draws in its own default attributes
+    struct Rows {
+        int top = 0;
+        int bottom = 0;
+    };
+    std::optional<Rows> region_;
+    struct PendingScroll {
+        Window window;
+        int lines = 0;
+        bool up = false;
+    };
+    std::optional<PendingScroll> pending_;  // a scroll the terminal has not been sent yet  // the
+                                            // scrolling region, where it is not the whole terminal
+    // Formatted once: a terminfo string is a small program, and a move is made for every
+    // changed run of cells.
+    std::array<std::string, CellScreen::cellCount> addresses_;
+    std::array<std::string, screenColumns> rights_;
+    std::array<std::string, screenColumns> lefts_;
 };
 
 }  // namespace selfdoc::platform::terminal

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -145,7 +146,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
     if (!isatty(keyboardFd_) || !isatty(outputFd)) {
         return;
     }
-    auto description = loadDescription(std::getenv("TERM"), outputFd);
+    auto description = loadDescription(std::getenv("TERM"));
     if (!description || tcgetattr(keyboardFd_, &restore.saved) != 0) {
         return;
     }
@@ -162,11 +163,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
     decoder_ = KeyDecoder(caps_->keys);
     const auto size = windowSize();
     painter_ = std::make_unique<Painter>(*caps_, size ? size->row : screenRows);
-    const std::string reset = caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
-                              caps_->moveTo(restingPlace.row, restingPlace.column) +
-                              caps_->clearToEndOfLine;
-    restore.resetLength = std::min(reset.size(), sizeof restore.resetBytes);
-    std::memcpy(restore.resetBytes, reset.data(), restore.resetLength);
+    rememberResetBytes();
     installHandlers();
     enterRawMode();
     painter_->invalidate(out_);
@@ -191,6 +188,21 @@ TerminalMachine::~TerminalMachine() {
     }
 }
 
+// What a signal handler sends: the whole height to scroll, attributes, keypad and cursor as
+// the shell expects them, and the cursor below the text. Written while no handler can use it
+// half-made: the length is zero until the bytes are in place.
+void TerminalMachine::rememberResetBytes() {
+    const std::string reset =
+        painter_->regionReset() + caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
+        caps_->moveTo(restingPlace.row, restingPlace.column) + caps_->clearToEndOfLine;
+    restore.resetLength = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(restore.resetBytes, reset.data(),
+                std::min(reset.size(), sizeof restore.resetBytes));
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    restore.resetLength = std::min(reset.size(), sizeof restore.resetBytes);
+}
+
 void TerminalMachine::enterRawMode() {
     termios raw = restore.saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -208,6 +220,7 @@ void TerminalMachine::enterRawMode() {
 
 void TerminalMachine::leaveRawMode() {
     std::string reset;
+    painter_->leaveRegion(reset);
     painter_->resetAttributes(reset);
     reset += caps_->keypadOff + caps_->cursorVisible;
     writeAll(outputFd, reset.data(), reset.size());
@@ -347,7 +360,8 @@ void TerminalMachine::checkWindowSize() {
     const auto size = windowSize();
     const bool small = !bigEnough(size);
     if (size) {
-        painter_->setTerminalRows(size->row);
+        painter_->setTerminalRows(size->row, out_);
+        rememberResetBytes();
     }
     painter_->invalidate(out_);
     if (small) {
@@ -423,17 +437,21 @@ std::uint32_t TerminalMachine::tickCount() {
     return static_cast<std::uint32_t>(std::floor(elapsed.count() * ticksPerSecond));
 }
 
-std::chrono::steady_clock::time_point TerminalMachine::nextTickAt() const {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_;
-    const double nextTick = std::floor(elapsed.count() * ticksPerSecond) + 1;
-    const std::chrono::duration<double> at(nextTick / ticksPerSecond);
+std::chrono::steady_clock::time_point TerminalMachine::tickAt(std::uint32_t tick) {
+    const std::uint32_t now = tickCount();
+    const std::uint32_t ahead = tick - now;  // the count wraps as the BIOS count does
+    if (ahead == 0 || ahead > 0x80000000u) {
+        return started_;
+    }
+    const std::chrono::duration<double> at((static_cast<double>(now) + ahead) / ticksPerSecond);
     return started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(at);
 }
 
-// Blocks until new input arrives or the next tick is due, also when a key already waits:
-// a loop that waits for the clock does not look at the keys, and must not spin on them. An
-// escape sequence left incomplete for the escape delay is taken as it stands.
-void TerminalMachine::idle() {
+// Blocks until new input arrives or the tick the loop waits for is due, also when a key
+// already waits: a loop that waits for the clock does not look at the keys, and must not
+// spin on them. A loop that waits for a key alone sleeps until one comes. An escape sequence
+// left incomplete for the escape delay is taken as it stands.
+void TerminalMachine::idle(WakeCondition until) {
     flushScreen();
     if (decoder_.waitingForMore()) {
         if (!awaitInput(escapeDelayMs)) {
@@ -441,9 +459,14 @@ void TerminalMachine::idle() {
         }
         return;
     }
-    const auto wait = nextTickAt() - std::chrono::steady_clock::now();
+    if (!until.tick) {
+        awaitInput(-1);
+        return;
+    }
+    constexpr long long longestWaitMs = 24LL * 60 * 60 * 1000;
+    const auto wait = tickAt(*until.tick) - std::chrono::steady_clock::now();
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    awaitInput(static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+    awaitInput(static_cast<int>(std::clamp<long long>(ms, 0, longestWaitMs)));
 }
 
 void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

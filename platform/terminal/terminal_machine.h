@@ -57,7 +57,7 @@ class TerminalMachine final : public Machine {
     Key waitKey() override;
     std::optional<Key> peekKey() override;
     std::uint32_t tickCount() override;
-    void idle() override;
+    void idle(WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
     std::optional<FileHandle> createFile(std::string_view path) override;
     std::optional<FileHandle> openFile(std::string_view path) override;
@@ -73,6 +73,7 @@ class TerminalMachine final : public Machine {
         host::PrintJob printJob;  // when the name was a printer's
     };
 
+    void rememberResetBytes();
     void enterRawMode();
     void leaveRawMode();
     // Paints what changed, with the terminal's cursor where the screen's is, or at the place
@@ -90,7 +91,8 @@ class TerminalMachine final : public Machine {
     std::optional<FileHandle> openPrinter(std::string_view path);
     std::optional<FileHandle> startReplacing(std::string_view path);
     FileHandle remember(OpenFile file);
-    std::chrono::steady_clock::time_point nextTickAt() const;
+    // When the tick count reaches the value; the past for one it has reached.
+    std::chrono::steady_clock::time_point tickAt(std::uint32_t tick);
 
     TerminalOptions options_;
     int keyboardFd_;

@@ -7,6 +7,8 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "image/build_image.h"
+#include "image/packed_executable.h"
 #include "platform/version.h"
 #include "support/files.h"
 
@@ -341,6 +343,41 @@ TEST_F(Pack, ADamagedPackedDocumentIsRefused) {
         EXPECT_EQ(run.exitCode, 1) << name;
         EXPECT_NE(run.err.find("not a usable packed document"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << name;
+    }
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A packed document is the viewer-only runtime and the document; one packed the earlier way,
+// behind the whole selfdoc program, still opens, since the trailer is the same.
+TEST_F(Pack, APackedDocumentCarriesTheRuntimeAndEarlierOnesStillOpen) {
+    const std::string text = "first line\nsecond\n";
+    ASSERT_EQ(runProgram({selfdoc, "pack", file("doc.txt", text), "-o", path("doc")}).exitCode, 0);
+    const auto runtime = bytesOf(SELFDOC_RUNTIME);
+    const auto packed = bytesOf(path("doc"));
+    ASSERT_GT(packed.size(), runtime.size());
+    EXPECT_TRUE(std::equal(runtime.begin(), runtime.end(), packed.begin()));
+    EXPECT_LE(runtime.size(), 256u * 1024);
+    const ProgramRun ldd = runProgram({"ldd", path("doc")});
+    EXPECT_NE((ldd.out + ldd.err).find("not a dynamic executable"), std::string::npos) << ldd.out;
+
+    const std::string stored = "first line\r\nsecond\r\n";
+    const auto image =
+        image::buildImage({reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()},
+                          {reinterpret_cast<const std::uint8_t*>("doc"), 3});
+    ASSERT_TRUE(image);
+    auto earlier = bytesOf(selfdoc);
+    const auto payload = image::packedPayload(*image, earlier.size());
+    earlier.insert(earlier.end(), payload.begin(), payload.end());
+    std::ofstream(path("earlier"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(earlier.data()),
+               static_cast<std::streamsize>(earlier.size()));
+    for (const std::string& name : {path("doc"), path("earlier")}) {
+        EXPECT_EQ(runProgram({selfdoc, "unpack", name}).out, stored) << name;
+        EXPECT_EQ(runProgram({selfdoc, "view", name}).out, text) << name;
     }
 }
 

@@ -40,7 +40,9 @@ void DosMachine::serveInterrupt(std::uint32_t number) {
                 stopWith(Stop::Ended);
                 break;
             case 0x28:
-                machine_.idle();
+                // The DOS idle call says nothing of what the program waits for; the
+                // emulated machine takes one tick whatever the condition.
+                machine_.idle({});
                 break;
             default:
                 serveDos();

@@ -16,6 +16,7 @@
 #include "image/text_import.h"
 #include "platform/cp437.h"
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/colour_map.h"
 #include "platform/terminal/painter.h"
 #include "platform/utf8.h"
 #include "support/files.h"
@@ -46,6 +47,29 @@ void expectSameScreen(const PtyTerminal& terminal, const Scenario& expected,
                       const std::string& what) {
     for (int row = 0; row < 25; ++row) {
         EXPECT_EQ(terminal.row(row), expected.row(row)) << what << ", row " << row;
+    }
+}
+
+// Every cell's colours too, on a terminal of 256 colours: blank cells included.
+void expectSameColours(const PtyTerminal& terminal, const Scenario& expected,
+                       const std::string& what) {
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const int attribute = expected.machine.screen().at(row, column).attribute;
+            const CellColours shown = terminal.colours(row, column);
+            EXPECT_EQ(shown.foreground, platform::terminal::nearest256(attribute & 0x0F))
+                << what << ", row " << row << ", column " << column;
+            EXPECT_EQ(shown.background, platform::terminal::nearest256((attribute >> 4) & 0x07))
+                << what << ", row " << row << ", column " << column;
+        }
+    }
+}
+
+void expectSameCells(const PtyTerminal& terminal, const Scenario& expected, const std::string& type,
+                     const std::string& what) {
+    expectSameScreen(terminal, expected, what);
+    if (type == "xterm-256color") {
+        expectSameColours(terminal, expected, what);
     }
 }
 
@@ -96,15 +120,22 @@ TEST(Reach, OutputIntoAPipeIsThePlainText) {
     EXPECT_EQ(tourText.out.find('\r'), std::string::npos);
 }
 
+// In `selfdoc view` and in a packed document alike.
 TEST(Reach, KeysComeFromTheTerminalWhenInputIsNoTerminal) {
-    PtyTerminal terminal({"/bin/sh", "-c", "exec " + selfdoc + " view " + tour + " </dev/null"}, 25,
-                         80);
-    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
-    terminal.send("\x1BOB");
-    ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
-    terminal.send("\x1B");
-    EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
-    EXPECT_TRUE(canonical(terminal.modes()));
+    const std::string folder = ::testing::TempDir() + "/keys-" + std::to_string(getpid());
+    fs::create_directories(folder);
+    const std::string packed = folder + "/tour";
+    ASSERT_EQ(runProgram({selfdoc, "pack", tour, "-o", packed}).exitCode, 0);
+    for (const std::string& command : {selfdoc + " view " + tour, packed}) {
+        PtyTerminal terminal({"/bin/sh", "-c", "exec " + command + " </dev/null"}, 25, 80);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << command;
+        terminal.send("\x1BOB");
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0002")) << command;
+        terminal.send("\x1B");
+        EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0) << command;
+        EXPECT_TRUE(canonical(terminal.modes())) << command;
+    }
+    fs::remove_all(folder);
 }
 
 // Output to a terminal that is not the program's controlling terminal, and no keyboard.
@@ -116,23 +147,39 @@ TEST(Reach, WithNoTerminalForKeysTheViewerSaysSo) {
 }
 
 // Old terminals: padding such as "$<5>" in their descriptions is never sent as text, and
-// the whole screen is what the emulated PC shows, before and after a one-line scroll.
+// the whole screen is what the emulated PC shows, before and after one-line scrolls both
+// ways; in `selfdoc view` and in a packed document, whose runtime reads the same database.
 TEST(Reach, OldTerminalsShowTheSameScreen) {
     Scenario expected(tourImage());
     expected.run();
     Scenario scrolled(tourImage());
-    scrolled.run({keys::down()});
-    for (const std::string type : {"vt100", "vt102", "linux"}) {
-        PtyTerminal terminal({selfdoc, "view", tour}, 25, 80, {"TERM=" + type});
-        ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << type;
-        terminal.waitForQuiet(std::chrono::milliseconds(100));
-        EXPECT_EQ(terminal.output().find("$<"), std::string::npos) << type;
-        expectSameScreen(terminal, expected, type);
-        terminal.send("\x1B[B");
-        ASSERT_TRUE(terminal.waitForText(24, "Row=0002")) << type;
-        terminal.waitForQuiet(std::chrono::milliseconds(100));
-        expectSameScreen(terminal, scrolled, type + " after Down");
+    scrolled.run({keys::down(), keys::down()});
+    Scenario back(tourImage());
+    back.run({keys::down(), keys::down(), keys::up()});
+    const std::string folder = ::testing::TempDir() + "/old-" + std::to_string(getpid());
+    fs::create_directories(folder);
+    const std::string packed = folder + "/tour";
+    ASSERT_EQ(runProgram({selfdoc, "pack", tour, "-o", packed}).exitCode, 0);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{selfdoc, "view", tour}, {packed}}) {
+        for (const std::string type : {"vt100", "vt102", "linux", "tmux", "xterm-256color"}) {
+            const std::string what = type + " " + command.back();
+            PtyTerminal terminal(command, 25, 80, {"TERM=" + type});
+            ASSERT_TRUE(terminal.waitForText(24, "Row=0001")) << what;
+            terminal.waitForQuiet(std::chrono::milliseconds(100));
+            EXPECT_EQ(terminal.output().find("$<"), std::string::npos) << what;
+            expectSameCells(terminal, expected, type, what);
+            terminal.send("\x1B[B\x1B[B");
+            ASSERT_TRUE(terminal.waitForText(24, "Row=0003")) << what;
+            terminal.waitForQuiet(std::chrono::milliseconds(100));
+            expectSameCells(terminal, scrolled, type, what + " after Down");
+            terminal.send("\x1B[A");
+            ASSERT_TRUE(terminal.waitForText(24, "Row=0002")) << what;
+            terminal.waitForQuiet(std::chrono::milliseconds(100));
+            expectSameCells(terminal, back, type, what + " after Up");
+        }
     }
+    fs::remove_all(folder);
 }
 
 TEST(Reach, AnUnknownTerminalTypeFallsBackAndSaysWhich) {

@@ -24,7 +24,12 @@ struct RecordingPage final : Page {
         return keys.empty() ? std::nullopt : std::optional(keys.front());
     }
     double now() override { return clock; }
-    void sleepUntil(double time) override { clock = std::max(clock, time); }
+    void sleepUntil(std::optional<double> time) override {
+        sleeps.push_back(time);
+        if (time) {
+            clock = std::max(clock, *time);
+        }
+    }
     void offerDownload(std::string_view name, std::span<const std::uint8_t> bytes,
                        std::string_view description) override {
         downloadName = name;
@@ -35,6 +40,7 @@ struct RecordingPage final : Page {
     void showEnded() override { ended = true; }
 
     std::deque<Key> keys;
+    std::vector<std::optional<double>> sleeps;
     double clock = 1000.0;
     std::vector<std::uint16_t> shownCells;
     CursorPosition shownCursor;
@@ -73,9 +79,13 @@ TEST(BrowserMachine, TicksFollowThePageClockAndIdleSleepsToTheNextTick) {
     EXPECT_EQ(machine.tickCount(), 0u);
     page.clock += 1000.0;
     EXPECT_EQ(machine.tickCount(), 18u);  // 18.2 ticks a second
-    machine.idle();
+    machine.idle({19});
     EXPECT_EQ(machine.tickCount(), 19u);
     EXPECT_EQ(page.shows, 1);
+    machine.idle({19});  // reached: no sleep
+    machine.idle({});    // a key alone ends it
+    ASSERT_EQ(page.sleeps.size(), 2u);
+    EXPECT_FALSE(page.sleeps[1]);
     page.clock += 3600.0 * 1000.0;
     EXPECT_EQ(machine.tickCount(), 19u + 65543u);  // 65543.4 ticks an hour
 }

@@ -60,7 +60,7 @@ TEST(Painter, PaintsOnlyTheCellsThatChanged) {
     cells.setCursor({3, 10});
     cells.writeCharacter('x', 0x1F, 2);
     painter.paint(cells, {3, 10}, out);
-    EXPECT_EQ(out, "<3,10><f231><b19>xx<3,10>");
+    EXPECT_EQ(out, "<3,10><f231><b19>xx\r>10");  // back to the cursor: shorter than its address
     out.clear();
     painter.paint(cells, {3, 10}, out);
     EXPECT_EQ(out, "");
@@ -95,7 +95,7 @@ TEST(Painter, ABlankRestOfARowIsOneErase) {
     cells.scrollDown({1, 0, 23, 79}, 0, 0x4E);
     out.clear();
     painter.paint(cells, {0, 0}, out);
-    EXPECT_EQ(out.find("\r\n<f227><b124><el>"), 0u);
+    EXPECT_EQ(out.find("\n<f227><b124><el>"), 0u);
     EXPECT_EQ(out.find(' '), std::string::npos);
 }
 
@@ -130,10 +130,89 @@ TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
     out.clear();
     cells.scrollUp({1, 0, 23, 79}, 1, 0x1F);
     painter.scroll({1, 0, 23, 79}, 1, true, out);
-    EXPECT_EQ(out, "<r1-23><23,0><ind><r0-24>");
-    out.clear();
+    EXPECT_EQ(out, "");  // sent with the next paint
     painter.paint(cells, {0, 0}, out);
-    EXPECT_EQ(out, "<23,0><f231><b19><el><0,0>");
+    // Erasing takes the background, so the row opened in the colour in force is blank in it.
+    EXPECT_EQ(out, "<f231><b19><r1-23><23,0><ind><0,0>");
+}
+
+// The region stays set between scrolls. A Down from the status row is cursor up, a line feed
+// at the region's bottom and a CR; the status row below is reached by its address, never by
+// a line feed, which would scroll the region. Up is a reverse index at the region's top.
+// A status change in the colour in force is painted before the scroll, from the cursor's
+// place beside it. Leaving gives the whole height back and puts the cursor where it was.
+TEST(Painter, OneLineScrollsInTheRegionThatStays) {
+    Capabilities caps = ansi();
+    caps.cursorUp = "<up>";
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    const Window text{1, 0, 23, 79};
+    painter.scroll(text, 1, true, out);
+    painter.paint(cells, {24, 79}, out);
+    out.clear();
+    const auto writeAt = [&t](int row, int column, char c, std::uint8_t attribute) {
+        t.cells.setCursor({row, column});
+        t.cells.writeCharacter(static_cast<std::uint8_t>(c), attribute, 1);
+    };
+    cells.scrollUp(text, 1, 0x07);
+    painter.scroll(text, 1, true, out);
+    writeAt(23, 0, 'x', 0x07);
+    writeAt(24, 0, 'y', 0x07);
+    painter.paint(cells, {24, 79}, out);
+    EXPECT_EQ(out, "\ry<up><ind>\rx<24,79>");
+    out.clear();
+    cells.scrollUp(text, 1, 0x07);
+    painter.scroll(text, 1, true, out);
+    cells.setCursor({23, 0});
+    cells.writeCharacter('x', 0x1F, 80);
+    writeAt(24, 0, 'z', 0x70);
+    painter.paint(cells, {24, 79}, out);
+    EXPECT_EQ(out, "<up><ind>\r<f231><b19>" + std::string(80, 'x') + "<24,0><f16><b248>z>78");
+    out.clear();
+    cells.scrollDown(text, 1, 0x07);
+    painter.scroll(text, 1, false, out);
+    painter.paint(cells, {1, 0}, out);
+    EXPECT_EQ(out, "<f248><b16><1,0><ri>");
+    out.clear();
+    painter.leaveRegion(out);
+    EXPECT_EQ(out, "<r0-24><1,0>");
+    out.clear();
+    painter.leaveRegion(out);
+    EXPECT_EQ(out, "");
+}
+
+// Without back colour erase, a row a scroll opens is erased in its own colour once painted.
+TEST(Painter, WithoutBackColourEraseTheOpenedRowIsErased) {
+    Capabilities caps = ansi();
+    caps.backColourErase = false;
+    caps.eraseCharacters = {};
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    cells.scrollUp({1, 0, 23, 79}, 1, 0x1F);
+    painter.scroll({1, 0, 23, 79}, 1, true, out);
+    cells.setCursor({23, 0});
+    cells.writeCharacter('x', 0x1F, 1);
+    painter.paint(cells, {23, 1}, out);
+    EXPECT_EQ(out, "<r1-23><23,0><ind><f231><b19>x" + std::string(79, ' ') + "<23,1>");
+}
+
+// A colour change that takes both colours is one sequence.
+TEST(Painter, BothColoursInOneSequence) {
+    Capabilities caps = ansi();
+    caps.resetAttributes = "\x1B[m";
+    caps.foreground = [](int c) { return "\x1B[38;5;" + std::to_string(c) + "m"; };
+    caps.background = [](int c) { return "\x1B[48;5;" + std::to_string(c) + "m"; };
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    cells.setCursor({2, 0});
+    cells.writeCharacter('a', 0x1F, 1);
+    cells.setCursor({2, 1});
+    cells.writeCharacter('b', 0x70, 1);
+    cells.setCursor({2, 2});
+    cells.writeCharacter('c', 0x71, 1);
+    painter.paint(cells, {2, 3}, out);
+    EXPECT_EQ(out, "<2,0>\x1B[38;5;231;48;5;19ma\x1B[38;5;16;48;5;248mb\x1B[38;5;19mc");
+    EXPECT_EQ(painter.sequenceFor(0x1F), "\x1B[0;38;5;231;48;5;19m");
 }
 
 // Along the row, a move to the right is shorter than a cursor address.
@@ -162,18 +241,20 @@ TEST(Painter, ALongBlankRunIsErasedInOne) {
     EXPECT_EQ(out, "<f16><b248><ech36>>36T<el>\r\n");  // the cursor was at 0,0
 }
 
-// Where the terminal can delete and insert lines, that moves the window's rows and leaves
-// the cursor on the opened row.
-TEST(Painter, AWindowScrollPrefersDeletingAndInsertingLines) {
+// Where the terminal has no scrolling region but can delete and insert lines, that moves
+// the window's rows and leaves the cursor on the opened row.
+TEST(Painter, WithoutARegionAWindowScrollDeletesAndInsertsLines) {
     Capabilities caps = ansi();
     caps.deleteLine = "<dl>";
     caps.insertLine = "<il>";
+    caps.scrollRegion = {};
     PaintedOnce t(caps);
     auto& [caps_, painter, cells, out] = t;
     painter.scroll({1, 0, 23, 79}, 1, true, out);
-    EXPECT_EQ(out, "\r\n<dl><23,0><il>");  // from the cursor at 0,0
-    out.clear();
     painter.scroll({1, 0, 23, 79}, 1, false, out);
+    EXPECT_EQ(out, "\n<dl><23,0><il>");  // from the cursor at 0,0; the second waits
+    out.clear();
+    painter.leaveRegion(out);
     EXPECT_EQ(out, "<dl><1,0><il>");  // the cursor was left on row 23
 }
 

@@ -1,0 +1,110 @@
+// What libstdc++ and libgcc, built for glibc, expect of the C library beyond what musl
+// provides, and leaner stand-ins for the parts of libstdc++ that would bring in iostreams,
+// locales and the demangler. The runtime is one thread and catches only its own exception.
+#include <bits/functexcept.h>
+#include <sys/random.h>
+#include <time.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+// The names and signatures below are the C and C++ libraries' own, reserved as they are.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" {
+
+// glibc's flag that lets libstdc++ skip atomic reference counts; the runtime starts no thread.
+char __libc_single_threaded = 1;
+
+struct dl_find_object;
+
+// glibc's fast lookup of unwind data; failing it sends the unwinder to dl_iterate_phdr,
+// which musl has.
+int _dl_find_object(void*, dl_find_object*) {
+    return -1;
+}
+
+// glibc's source of random numbers, behind std::random_device (the names of temporary
+// files); musl has the kernel's getrandom. Where that fails, the clock still varies.
+std::uint32_t arc4random() {
+    std::uint32_t value = 0;
+    if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        value = static_cast<std::uint32_t>(now.tv_nsec) ^ static_cast<std::uint32_t>(now.tv_sec);
+    }
+    return value;
+}
+}
+
+// The failures libstdc++ reports by exceptions (out of memory, a length past the maximum, an
+// index out of range) are never caught here, so they end the program as an uncaught exception
+// would: by abort, whose signal gives the terminal back. Defining them keeps libstdc++'s own
+// versions out, which would bring in ios_base::failure and with it the locales.
+namespace std {
+void __throw_bad_exception() {
+    std::abort();
+}
+void __throw_bad_alloc() {
+    std::abort();
+}
+void __throw_bad_array_new_length() {
+    std::abort();
+}
+void __throw_bad_cast() {
+    std::abort();
+}
+void __throw_bad_typeid() {
+    std::abort();
+}
+void __throw_logic_error(const char*) {
+    std::abort();
+}
+void __throw_domain_error(const char*) {
+    std::abort();
+}
+void __throw_invalid_argument(const char*) {
+    std::abort();
+}
+void __throw_length_error(const char*) {
+    std::abort();
+}
+void __throw_out_of_range(const char*) {
+    std::abort();
+}
+void __throw_out_of_range_fmt(const char*, ...) {
+    std::abort();
+}
+void __throw_runtime_error(const char*) {
+    std::abort();
+}
+void __throw_range_error(const char*) {
+    std::abort();
+}
+void __throw_overflow_error(const char*) {
+    std::abort();
+}
+void __throw_underflow_error(const char*) {
+    std::abort();
+}
+void __throw_ios_failure(const char*) {
+    std::abort();
+}
+void __throw_ios_failure(const char*, int) {
+    std::abort();
+}
+void __throw_future_error(int) {
+    std::abort();
+}
+void __throw_bad_function_call() {
+    std::abort();
+}
+}  // namespace std
+
+// The default terminate handler prints the exception's demangled type, which brings in the
+// demangler (some 47 KB); a plain abort ends the program the same way.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+    std::abort();
+}
+}  // namespace __gnu_cxx
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
