@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${dos_packages[@]}" libbenchmark-dev less
+ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" libbenchmark-dev less
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSELFDOC_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)" >/dev/null
 

@@ -21,13 +21,14 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building and testing selfdoc needs.
+# What building selfdoc needs (its tests are configured with it).
 # nasm assembles the DOS viewer that selfdoc embeds; the tests run it on Unicorn. musl
 # (musl-tools, musl-dev) links the runtime that packed documents carry. The web viewer is
-# built with emscripten (its tests run under node, with googletest from source), and the
-# web page is tested in Chromium.
+# built with emscripten (its tests run under node, with googletest from source).
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev zlib1g-dev python3 nasm libunicorn-dev
-                musl-tools musl-dev emscripten nodejs googletest chromium fonts-dejavu-core)
+                musl-tools musl-dev emscripten nodejs googletest)
+# The web page is tested in Chromium, with a font for its screenshot.
+browser_packages=(chromium fonts-dejavu-core)
 # The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
 dos_packages=(nasm libunicorn-dev dosbox)
 # What CI's checks need besides: the fuzz targets' compiler and runtime, and the linters.
