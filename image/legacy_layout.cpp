@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dos/viewer_image.h"
+#include "image/legacy_places.h"
 #include "image/viewer_texts.h"
 #include "platform/little_endian.h"
 #include "platform/text_mode.h"
@@ -14,44 +15,10 @@
 namespace selfdoc::image {
 namespace {
 
-// File offsets of the layout.
-namespace at {
-constexpr std::size_t lastPageBytes = 0x0002;
-constexpr std::size_t pageCount = 0x0004;
-constexpr std::size_t headerParagraphs = 0x0008;
-constexpr std::size_t minimumExtra = 0x000A;
-constexpr std::size_t maximumExtra = 0x000C;
-constexpr std::size_t initialSs = 0x000E;
-constexpr std::size_t initialSp = 0x0010;
-constexpr std::size_t initialIp = 0x0014;
-constexpr std::size_t initialCs = 0x0016;
-constexpr std::size_t relocationTable = 0x0018;
-constexpr std::size_t loadModule = 0x0040;
-constexpr std::size_t banner = 0x004E;
-constexpr std::size_t continueMessage = 0x01D3;
-constexpr std::size_t videoModeMessage = 0x01F6;
-constexpr std::size_t videoSegment = 0x021F;
-constexpr std::size_t crtStatusPort = 0x0221;
-constexpr std::size_t writePrompt = 0x0E94;
-constexpr std::size_t fileNameField = 0x0F0A;
-constexpr std::size_t textAttribute = 0x0F4D;
-constexpr std::size_t statusLine = 0x0F4E;
-constexpr std::size_t statusPadding = 0x0F9E;
-constexpr std::size_t scanCodeTable = 0x0FC5;
-constexpr std::size_t headerLine = 0x0FD5;
-constexpr std::size_t searchString = 0x1028;
-constexpr std::size_t goToLinePrompt = 0x1069;
-constexpr std::size_t lineNumberField = 0x10BA;
-constexpr std::size_t findPrompt = 0x10C0;
-constexpr std::size_t textLength = 0x1117;
-constexpr std::size_t entryCount = 0x1119;
-constexpr std::size_t lineStartsAddress = 0x111B;
-constexpr std::size_t execParameterBlock = 0x15A6;
-constexpr std::size_t text = 0x16A8;
-}  // namespace at
+namespace at = legacy::at;
+using legacy::fileToSegment;
 
 constexpr std::size_t bannerSize = 389;
-constexpr std::size_t fileToSegment = 0xC0;
 constexpr std::size_t statusPaddingSize = 39;
 constexpr std::size_t pageSize = 512;
 constexpr std::uint16_t segmentParagraphs = 0x1000;

@@ -8,29 +8,33 @@
 #include <vector>
 
 #include "image/legacy_layout.h"
+#include "image/legacy_places.h"
 
 namespace selfdoc::testing::dos {
 namespace {
 
 // Segment offsets of the viewer's state in the layout.
 namespace at {
-constexpr std::uint16_t videoSegment = 0x02DF;
-constexpr std::uint16_t cellOffset = 0x02E3;
-constexpr std::uint16_t autoScrollRequest = 0x02E5;
-constexpr std::uint16_t quitRequested = 0x02E6;
-constexpr std::uint16_t textHidden = 0x02E7;
-constexpr std::uint16_t pendingLabel = 0x02E8;
-constexpr std::uint16_t keysRestricted = 0x02EA;
-constexpr std::uint16_t directVideo = 0x02EB;
-constexpr std::uint16_t fileNameField = 0x0FCA;
-constexpr std::uint16_t textAttribute = 0x100D;
-constexpr std::uint16_t statusLine = 0x100E;
-constexpr std::uint16_t headerLine = 0x1095;
-constexpr std::uint16_t searchLength = 0x10E6;
-constexpr std::uint16_t searchString = 0x10E8;
-constexpr std::uint16_t lineNumberField = 0x117A;
-constexpr std::uint16_t topLine = 0x11D1;
-constexpr std::uint16_t columnOffset = 0x11D3;
+constexpr std::uint16_t videoSegment = image::legacy::inSegment(image::legacy::at::videoSegment);
+constexpr std::uint16_t cellOffset = image::legacy::inSegment(image::legacy::at::cellOffset);
+constexpr std::uint16_t autoScrollRequest =
+    image::legacy::inSegment(image::legacy::at::autoScrollRequest);
+constexpr std::uint16_t quitRequested = image::legacy::inSegment(image::legacy::at::quitRequested);
+constexpr std::uint16_t textHidden = image::legacy::inSegment(image::legacy::at::textHidden);
+constexpr std::uint16_t pendingLabel = image::legacy::inSegment(image::legacy::at::pendingLabel);
+constexpr std::uint16_t keysRestricted =
+    image::legacy::inSegment(image::legacy::at::keysRestricted);
+constexpr std::uint16_t directVideo = image::legacy::inSegment(image::legacy::at::directVideo);
+constexpr std::uint16_t fileNameField = image::legacy::inSegment(image::legacy::at::fileNameField);
+constexpr std::uint16_t textAttribute = image::legacy::inSegment(image::legacy::at::textAttribute);
+constexpr std::uint16_t statusLine = image::legacy::inSegment(image::legacy::at::statusLine);
+constexpr std::uint16_t headerLine = image::legacy::inSegment(image::legacy::at::headerLine);
+constexpr std::uint16_t searchLength = image::legacy::inSegment(image::legacy::at::searchLength);
+constexpr std::uint16_t searchString = image::legacy::inSegment(image::legacy::at::searchString);
+constexpr std::uint16_t lineNumberField =
+    image::legacy::inSegment(image::legacy::at::lineNumberField);
+constexpr std::uint16_t topLine = image::legacy::inSegment(image::legacy::at::topLine);
+constexpr std::uint16_t columnOffset = image::legacy::inSegment(image::legacy::at::columnOffset);
 }  // namespace at
 
 // A call into the program returns to offset 0 of the prefix, where nothing of it runs.
