@@ -1,6 +1,7 @@
 # Turns the assembled DOS viewer into a C++ array and prints how much of each code region it
-# uses, from nasm's map file; fails when a region is overflowed.
-#   cmake -DIMAGE=viewer.bin -DMAP=viewer.map -DOUTPUT=viewer_image.cpp -P embed_image.cmake
+# uses, from nasm's map file (unless PRINT_REGIONS is OFF); fails when a region is overflowed.
+#   cmake -DIMAGE=viewer.bin -DMAP=viewer.map -DOUTPUT=viewer_image.cpp [-DPRINT_REGIONS=OFF]
+#         -P embed_image.cmake
 
 file(READ "${IMAGE}" hex HEX)
 string(LENGTH "${hex}" digits)
@@ -22,22 +23,32 @@ function(hex_to_number hexText out)
     set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
+if(NOT DEFINED PRINT_REGIONS)
+    set(PRINT_REGIONS ON)
+endif()
+
+function(print_region line)
+    if(PRINT_REGIONS)
+        message("${line}")
+    endif()
+endfunction()
+
 function(report name first last budget)
     hex_to_number(${at_${first}} from)
     hex_to_number(${at_${last}} to)
     math(EXPR used "${to} - ${from}")
     if(budget)
         math(EXPR left "${budget} - ${used}")
-        message("  ${name}: ${used} bytes used, ${left} left of ${budget}")
+        print_region("  ${name}: ${used} bytes used, ${left} left of ${budget}")
         if(left LESS 0)
             message(FATAL_ERROR "${name} overflows its region by ${used} - ${budget} bytes")
         endif()
     else()
-        message("    ${name}: ${used} bytes")
+        print_region("    ${name}: ${used} bytes")
     endif()
 endfunction()
 
-message("DOS viewer code regions:")
+print_region("DOS viewer code regions:")
 report("entry code (0100h)" entry entry_end 14)
 # The region's last 81 bytes hold the write failure message.
 report("viewer code (02ECh; its last 81 bytes hold the write failure message)"
