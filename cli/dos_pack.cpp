@@ -36,8 +36,9 @@ bool isDosName(const std::string& path) {
     return fits(stem, 8) && (extension.empty() || fits(extension.substr(1), 3));
 }
 
-// The notice file's lines in code page 437: at most five, within the banner's room, with no
-// control character (an 1Ah would end TYPE's listing early).
+// The notice file's lines in code page 437: at most five, each no wider than a banner line,
+// within the banner's room, with no control character (an 1Ah would end TYPE's listing
+// early).
 Result<image::RightsNotice> readNotice(const std::string& path) {
     const auto bytes = readInputFile(path);
     if (!bytes) {
@@ -73,6 +74,14 @@ Result<image::RightsNotice> readNotice(const std::string& path) {
         return fail(path + ": the notice has " + std::to_string(used) +
                     " characters; the banner has room for " +
                     std::to_string(image::rightsNoticeRoom()));
+    }
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (notice[i].size() > image::bannerLineWidth) {
+            return fail(path + ": line " + std::to_string(i + 1) + " has " +
+                        std::to_string(notice[i].size()) +
+                        " characters; a notice line has at most " +
+                        std::to_string(image::bannerLineWidth));
+        }
     }
     return notice;
 }

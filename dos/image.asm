@@ -18,7 +18,13 @@ entry:
         int     dos
         int     dosEndProgram
 entry_end:
-        times   entryCodeSize - (entry_end - entry) nop
+%if entry_end - entry >= entryCodeSize
+        %error the entry code leaves no byte for the CR of the listing
+%endif
+        ; The rest, never run, is CRs. Listed with TYPE, the MZ header and this code fill
+        ; less than a row; the CR sends the cursor back to its start, so the banner's first
+        ; line overwrites them instead of wrapping at the row's end.
+        times   entryCodeSize - (entry_end - entry) db CR
 
         section viewerRegion start=viewerCode
         %include "viewer.asm"           ; startViewer first, at viewerCode

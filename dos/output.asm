@@ -62,8 +62,10 @@ run_command_begin:
 
 ; runDocumentCommand: "{", the command text up to "}" or CR, run as "COMSPEC /C text" with
 ; the screen cleared in 1Fh; then the continue message and one key. Without "{" nothing
-; happens. A text over 123 bytes, or no COMSPEC, runs nothing; the message and the key
-; follow all the same. Memory past the line-start table goes back to DOS for the command.
+; happens. The interpreter is the value of the first environment string that begins with
+; "COMSPEC=", within the environment's first 255 bytes; a name that only ends in COMSPEC
+; does not count. A text over 123 bytes, or no COMSPEC, runs nothing; the message and the
+; key follow all the same. Memory past the line-start table goes back to DOS for the command.
 ; In:  SI = the place after "X".   Changes: every general register; DS and ES kept.
 runDocumentCommand:
         cmp     byte [si], '{'
@@ -117,21 +119,25 @@ runDocumentCommand:
         mov     es, [pspEnvironment]
         xor     di, di
         mov     cx, environmentScanLimit
-.findEquals:                            ; a "=" whose seven bytes before it are "COMSPEC"
-        mov     al, '='
-        repne   scasb
-        jne     .noInterpreter
-        cmp     di, comspecNameSize + 1
-        jb      .findEquals             ; too near the start for the name
+.tryEntry:                              ; DI = an entry's first byte, CX = bytes left to scan
+        cmp     cx, comspecNameSize
+        jb      .noInterpreter          ; the rest of the scan cannot hold "COMSPEC="
+        cmp     byte [es:di], 0
+        je      .noInterpreter          ; the empty string that ends the environment
         push    cx
         push    di
-        sub     di, comspecNameSize + 1
         mov     si, comspecName
         mov     cx, comspecNameSize
         repe    cmpsb
-        pop     di
+        pop     ax
         pop     cx
-        jne     .findEquals
+        je      .found                  ; DI = the path, just past the "="
+        xchg    di, ax
+        mov     al, 0
+        repne   scasb                   ; on past this entry's NUL
+        je      .tryEntry
+        jmp     short .noInterpreter
+.found:
         mov     [savedStack], ss
         mov     [savedStackPointer], sp
         mov     dx, di
@@ -161,7 +167,7 @@ runDocumentCommand:
         ret
 
 comspecName:
-        db      'COMSPEC'
+        db      'COMSPEC='
 comspecNameSize equ $ - comspecName
 
 run_command_end:

@@ -50,30 +50,54 @@ std::size_t sizeFromHeader(std::span<const std::uint8_t> file) {
     return (pages - 1) * pageSize + (last == 0 ? pageSize : last);
 }
 
-// What a reader who lists the file with TYPE sees; TYPE stops at the 1Ah at its end.
-std::string bannerHead() {
-    return std::string("selfdoc ") + platform::versionText +
-           " DOS document viewer\r\n"
-           "This file is a document packed with its own viewer.\r\n";
+// What a reader who lists the file with TYPE sees; TYPE stops at the 1Ah at its end. The
+// lines are padded with spaces at their ends to fill the banner's fixed size, none past
+// the widest line a DOS screen shows without wrapping.
+std::string bannerNameLine() {
+    return std::string("selfdoc ") + platform::versionText + " DOS document viewer";
 }
-constexpr std::string_view bannerTail =
-    "\r\n"
+constexpr std::string_view bannerAboutLine = "This file is a document packed with its own viewer.";
+constexpr std::string_view bannerStartLine =
     "To read it, type the name of this file at the DOS prompt.";
-constexpr std::string_view bannerEnd = "\r\n\x1A";
-constexpr std::size_t noticeLineEnds = std::size_t{5} * 2;
+constexpr std::string_view lineEnd = "\r\n";
+constexpr char endOfFile = 0x1A;
+// The name, the about line, the notice's lines, an empty line and the start line.
+constexpr std::size_t bannerLines = 2 + std::tuple_size_v<RightsNotice> + 2;
+static_assert(bannerLines * (bannerLineWidth + lineEnd.size()) + 1 >= bannerSize,
+              "the padding always fits within the lines' width");
+
+// The banner's lines, each ended by CR LF, and the end-of-file mark; the lines are padded at
+// their ends, from the last one up, until they fill the banner.
+std::string padAndJoin(std::vector<std::string> lines) {
+    std::size_t used = lines.size() * lineEnd.size() + 1;
+    for (const std::string& line : lines) {
+        used += line.size();
+    }
+    std::size_t padding = bannerSize - used;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        const std::size_t added = std::min(padding, bannerLineWidth - line->size());
+        line->append(added, ' ');
+        padding -= added;
+    }
+    std::string banner;
+    for (const std::string& line : lines) {
+        banner += line;
+        banner += lineEnd;
+    }
+    return banner + endOfFile;
+}
 
 std::string bannerText(const RightsNotice& notice) {
-    std::string banner = bannerHead();
+    std::vector<std::string> lines{bannerNameLine(), std::string(bannerAboutLine)};
     std::size_t room = rightsNoticeRoom();
     for (const std::string& line : notice) {
-        const std::size_t kept = std::min(line.size(), room);
-        banner.append(line, 0, kept);
+        const std::size_t kept = std::min({line.size(), room, bannerLineWidth});
+        lines.emplace_back(line, 0, kept);
         room -= kept;
-        banner += "\r\n";
     }
-    banner += bannerTail;
-    banner.resize(bannerSize - bannerEnd.size(), ' ');
-    return banner + std::string(bannerEnd);
+    lines.emplace_back();
+    lines.emplace_back(bannerStartLine);
+    return padAndJoin(std::move(lines));
 }
 
 // Copies one code range of the assembled viewer to its place in the file.
@@ -134,7 +158,8 @@ void putViewerData(std::vector<std::uint8_t>& file, const RightsNotice& notice) 
 }  // namespace
 
 std::size_t rightsNoticeRoom() {
-    return bannerSize - bannerHead().size() - noticeLineEnds - bannerTail.size() - bannerEnd.size();
+    return bannerSize - 1 - bannerLines * lineEnd.size() - bannerNameLine().size() -
+           bannerAboutLine.size() - bannerStartLine.size();
 }
 
 std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image, const RightsNotice& notice) {

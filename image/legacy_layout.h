@@ -25,8 +25,13 @@ using RightsNotice = std::array<std::string, 5>;
 // The bytes the five notice lines can take together in the banner, line ends not counted.
 std::size_t rightsNoticeRoom();
 
+// The widest line of the banner: a DOS screen of 80 columns moves the cursor to the next row
+// after a full one, so a line of 80 and its CR LF list as a line and an empty one.
+inline constexpr std::size_t bannerLineWidth = 79;
+
 // Writes an image that keeps its invariants in the legacy layout, the 8086 viewer in its code
-// regions: the DOS program that shows the document. A notice longer than its room is cut.
+// regions: the DOS program that shows the document. A notice longer than its room, or a
+// notice line wider than a banner line, is cut.
 // The same image and notice give the same bytes.
 std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image,
                                            const RightsNotice& notice = {});

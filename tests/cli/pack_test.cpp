@@ -171,7 +171,11 @@ TEST_F(Pack, ForDosNotesANameDosCannotHoldAndTakesANotice) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("note: a long name.EXE is no DOS 8.3 name"), std::string::npos)
         << run.err;
-    const std::string program = contentOf(path("a long name.EXE"));
+    // The banner pads its lines at their ends with spaces, which a listing does not show.
+    std::string program = contentOf(path("a long name.EXE"));
+    for (auto at = program.find(" \r\n"); at != std::string::npos; at = program.find(" \r\n")) {
+        program.erase(at, 1);
+    }
     EXPECT_NE(program.find("\r\nCopyright 2026 The Author\r\nAll rights kept.\r\n\r\n\r\n\r\n\r\n"),
               std::string::npos);
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "support/scenario.h"
 
 namespace selfdoc::testing::dos {
@@ -84,6 +88,47 @@ TEST(DosViewer, ComspecIsFoundOnlyInCapitalsAndAfterOtherVariables) {
     missing.viewer.start();  // whatever it then does, it does not fault or loop
     for (const ExecRecord& exec : missing.viewer.machine().execs()) {
         EXPECT_NE(exec.program, "C:\\COMMAND.COM");
+    }
+}
+
+// The interpreter is the value of an environment string that begins with "COMSPEC=": a
+// variable whose name only ends in COMSPEC, or whose value holds it, names no interpreter.
+TEST(DosViewer, ComspecIsTheNameAtTheStartOfAnEnvironmentString) {
+    const std::string evil = "C:\\EVIL.COM";
+    const std::string shell = "C:\\COMMAND.COM";
+    const struct {
+        const char* name;
+        std::vector<std::string> environment;
+        std::optional<std::string> program;  // what EXEC is asked to run; none: no EXEC
+    } cases[] = {
+        {"XCOMSPEC before COMSPEC", {"XCOMSPEC=" + evil, "COMSPEC=" + shell}, shell},
+        {"COMSPEC first", {"COMSPEC=" + shell, "XCOMSPEC=" + evil}, shell},
+        {"only XCOMSPEC", {"PATH=C:\\DOS", "XCOMSPEC=" + evil}, std::nullopt},
+        {"lower-case comspec", {"comspec=" + evil}, std::nullopt},
+        {"lower-case before capitals", {"comspec=" + evil, "COMSPEC=" + shell}, shell},
+        {"COMSPEC= inside a value", {"EVIL=COMSPEC=" + evil}, std::nullopt},
+        // The scan keeps to the environment's first 255 bytes: the "=" at byte 254 is
+        // found, one byte later it is not.
+        {"the \"=\" at byte 254", {"F=" + std::string(244, 'x'), "COMSPEC=" + shell}, shell},
+        {"the \"=\" at byte 255", {"F=" + std::string(245, 'x'), "COMSPEC=" + shell}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        DosOptions options;
+        options.environment = c.environment;
+        DosRun run("~/X{ver}\n", 3, options);
+        run.machine.addKeys(script({keys::character('a')}));  // the key after the command
+        run.viewer.start();
+        const std::vector<ExecRecord>& execs = run.viewer.machine().execs();
+        if (c.program) {
+            ASSERT_FALSE(execs.empty()) << c.name;
+            EXPECT_EQ(execs[0].program, *c.program) << c.name;
+            EXPECT_EQ(execs[0].commandTail, "/C ver") << c.name;
+        } else {
+            EXPECT_TRUE(execs.empty()) << c.name << ": ran " << execs[0].program;
+            EXPECT_TRUE(run.machine.commandsRun().empty()) << c.name;
+        }
+        // Run or not, the continue message and its key follow.
+        EXPECT_EQ(run.machine.printed(), "\r\nPress any key to continue.......") << c.name;
     }
 }
 

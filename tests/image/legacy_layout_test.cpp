@@ -116,9 +116,13 @@ TEST(LegacyLayout, TheViewerFillsItsCodeRegionsAndEveryDataAreaHoldsItsValue) {
 TEST(LegacyLayout, TheBannerNamesThePackerAndCarriesTheNotice) {
     RightsNotice notice{"(c) The Author", "", "Copy freely.", "", "Last line"};
     const std::vector<std::uint8_t> file = writeLegacyImage(exampleImage(), notice);
-    const std::string banner = bytesAt(file, 0x4E, 389);
+    std::string banner = bytesAt(file, 0x4E, 389);
     EXPECT_EQ(banner.substr(0, banner.find('\r')),
               std::string("selfdoc ") + platform::versionText + " DOS document viewer");
+    // Its lines are padded at their ends with spaces, which a listing does not show.
+    for (auto at = banner.find(" \r\n"); at != std::string::npos; at = banner.find(" \r\n")) {
+        banner.erase(at, 1);
+    }
     EXPECT_NE(
         banner.find("\r\n(c) The Author\r\n\r\nCopy freely.\r\n\r\nLast line\r\n\r\nTo read it"),
         std::string::npos);
@@ -129,6 +133,8 @@ TEST(LegacyLayout, TheBannerNamesThePackerAndCarriesTheNotice) {
     const std::vector<std::uint8_t> cut = writeLegacyImage(exampleImage(), notice);
     EXPECT_EQ(cut.size(), file.size());
     EXPECT_EQ(bytesAt(cut, 0x4E + 386, 3), "\r\n\x1A");
+    const std::string widest = "\r\n" + std::string(79, 'x') + "\r\n";  // and to a line's width
+    EXPECT_NE(bytesAt(cut, 0x4E, 389).find(widest), std::string::npos);
     EXPECT_EQ(writeLegacyImage(exampleImage(), notice), cut);  // the same bytes every time
 }
 
