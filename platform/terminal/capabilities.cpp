@@ -144,6 +144,7 @@ std::optional<Capabilities> capabilitiesOf(const Source& source) {
     caps.resetAttributes = text("sgr0");
     caps.bold = text("bold");
     caps.blink = text("blink");
+    caps.reverse = !text("rev").empty() ? text("rev") : text("smso");
     caps.clearToEndOfLine = text("el");
     caps.keypadOn = text("smkx");
     caps.keypadOff = text("rmkx");

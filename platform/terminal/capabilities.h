@@ -19,6 +19,7 @@ struct Capabilities {
     std::string resetAttributes;
     std::string bold;
     std::string blink;
+    std::string reverse;  // reverse video, or standout where the terminal names only that
     std::string clearToEndOfLine;
     std::string keypadOn;
     std::string keypadOff;
