@@ -65,11 +65,30 @@ void expectSameColours(const PtyTerminal& terminal, const Scenario& expected,
     }
 }
 
+// On a terminal without colours, every cell's reverse video and bold as the attribute maps
+// to them.
+void expectSameRenditions(const PtyTerminal& terminal, const Scenario& expected,
+                          const std::string& what) {
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const auto wanted = platform::terminal::monochromeRendition(
+                expected.machine.screen().at(row, column).attribute);
+            const CellRendition shown = terminal.rendition(row, column);
+            EXPECT_EQ(shown.reverse, wanted.reverse)
+                << what << ", row " << row << ", column " << column;
+            EXPECT_EQ(shown.bold, wanted.bold) << what << ", row " << row << ", column " << column;
+        }
+    }
+}
+
 void expectSameCells(const PtyTerminal& terminal, const Scenario& expected, const std::string& type,
                      const std::string& what) {
     expectSameScreen(terminal, expected, what);
     if (type == "xterm-256color") {
         expectSameColours(terminal, expected, what);
+    }
+    if (type == "vt100") {
+        expectSameRenditions(terminal, expected, what);
     }
 }
 
