@@ -104,6 +104,23 @@ TEST(Painter, WithoutColoursTheRowsAreReverseAndBrightIsBold) {
     EXPECT_EQ(painter.sequenceFor(0x70), "<0><rev>");
 }
 
+// An erase fills with the background, not in reverse video: a reversed blank row is written.
+TEST(Painter, WithoutColoursAReversedBlankRowIsWrittenOut) {
+    Capabilities caps = ansi();
+    caps.colours = ColourDepth::None;
+    caps.foreground = {};
+    caps.background = {};
+    caps.reverse = "<rev>";
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    cells.setCursor({24, 0});
+    cells.writeCharacter(' ', 0x70, 80);
+    out.clear();
+    painter.paint(cells, {0, 0}, out);
+    EXPECT_EQ(out.find("<el>"), std::string::npos);
+    EXPECT_NE(out.find("<rev>" + std::string(80, ' ')), std::string::npos);
+}
+
 TEST(Painter, PaintsOnlyTheCellsThatChanged) {
     PaintedOnce t(ansi());
     auto& [caps_, painter, cells, out] = t;
