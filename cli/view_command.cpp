@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "markup/plain_text.h"
 #include "platform/host/write_all.h"
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/keyboard_device.h"
 #include "platform/terminal/terminal_machine.h"
 #include "viewer/viewer.h"
@@ -35,9 +38,9 @@ int printPlainText(const image::DocumentImage& document) {
 }
 
 int runOnTerminal(const image::DocumentImage& document, int keyboardFd,
-                  viewer::ViewerOptions options, std::string& note) {
-    platform::terminal::TerminalMachine machine(platform::terminal::TerminalOptions{keyboardFd});
-    note = machine.descriptionNote();
+                  platform::terminal::Capabilities caps, viewer::ViewerOptions options) {
+    platform::terminal::TerminalMachine machine(platform::terminal::TerminalOptions{keyboardFd},
+                                                std::move(caps));
     if (!machine.awaitUsableSize()) {
         return 0;  // the reader left before the window was large enough
     }
@@ -45,7 +48,8 @@ int runOnTerminal(const image::DocumentImage& document, int keyboardFd,
     try {
         viewer::runViewer(viewer);
     } catch (const platform::KeyboardClosed&) {
-        return 0;  // the terminal has gone: nothing is left to show it on
+        // The terminal has gone, or the reader left at the small-window notice.
+        return 0;
     }
     return machine.exitCode().value_or(0);
 }
@@ -56,15 +60,22 @@ int showDocument(const image::DocumentImage& document, viewer::ViewerOptions opt
     if (!platform::terminal::standardOutputIsTerminal()) {
         return printPlainText(document);
     }
+    // A terminal that cannot place the cursor gets what a pipe gets, and the reason.
+    auto description = platform::terminal::loadDescription(std::getenv("TERM"));
+    if (!description) {
+        const int code = printPlainText(document);
+        tellUser(description.error().message);
+        return code;
+    }
     const auto keyboard = platform::terminal::KeyboardDevice::open();
     if (!keyboard) {
         tellUser(keyboard.error().message);
         return fileError;
     }
-    std::string note;
-    const int code = runOnTerminal(document, keyboard->fd(), std::move(options), note);
-    if (!note.empty()) {
-        tellUser(note);  // after the terminal is given back
+    const int code =
+        runOnTerminal(document, keyboard->fd(), std::move(description->caps), std::move(options));
+    if (!description->note.empty()) {
+        tellUser(description->note);  // after the terminal is given back
     }
     return code;
 }

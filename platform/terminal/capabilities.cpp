@@ -144,6 +144,7 @@ std::optional<Capabilities> capabilitiesOf(const Source& source) {
     caps.resetAttributes = text("sgr0");
     caps.bold = text("bold");
     caps.blink = text("blink");
+    caps.reverse = !text("rev").empty() ? text("rev") : text("smso");
     caps.clearToEndOfLine = text("el");
     caps.keypadOn = text("smkx");
     caps.keypadOff = text("rmkx");
@@ -167,14 +168,21 @@ constexpr const char* fallbackType = "xterm-256color";
 
 }  // namespace
 
-std::optional<Description> loadDescription(const char* terminalType) {
+Result<Description> loadDescription(const char* terminalType) {
     const std::string type = terminalType != nullptr ? terminalType : "";
+    const auto cannotPlaceCursor = [&] {
+        return fail("the terminal (TERM=" + type +
+                    ") cannot place the cursor, so the document is shown as plain text");
+    };
     if (type == "dumb") {
-        return std::nullopt;
+        return cannotPlaceCursor();
     }
     if (const auto entry = type.empty() ? std::nullopt : terminfo::Entry::load(type)) {
         auto caps = capabilitiesOf(terminfoSource(*entry));
-        return caps ? std::optional(Description{std::move(*caps), {}}) : std::nullopt;
+        if (!caps) {
+            return cannotPlaceCursor();
+        }
+        return Description{std::move(*caps), {}};
     }
     const std::string unknown = type.empty() ? "no terminal type is set (TERM)"
                                              : "the terminal type '" + type + "' is unknown here";

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace selfdoc::platform::terminal {
@@ -19,6 +20,7 @@ struct Capabilities {
     std::string resetAttributes;
     std::string bold;
     std::string blink;
+    std::string reverse;  // reverse video, or standout where the terminal names only that
     std::string clearToEndOfLine;
     std::string keypadOn;
     std::string keypadOff;
@@ -49,9 +51,9 @@ struct Description {
 };
 
 // The description of the terminal type (TERM), or of xterm-256color where the database does
-// not know it, or else a built-in ANSI one. None for "dumb" and for a description that
-// cannot place the cursor: such a terminal cannot show the screen.
-std::optional<Description> loadDescription(const char* terminalType);
+// not know it, or else a built-in ANSI one. The reason instead for "dumb" and for a
+// description that cannot place the cursor: such a terminal cannot show the screen.
+Result<Description> loadDescription(const char* terminalType);
 
 // The ANSI description that stands in where the database has no description at all.
 Capabilities builtInCapabilities();

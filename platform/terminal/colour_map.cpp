@@ -21,6 +21,11 @@ RgbColour xterm256(int index) {
             levels[static_cast<std::size_t>(cube % 6)]};
 }
 
+// How light a colour looks, in the weights of television luma.
+int lightness(RgbColour colour) {
+    return 299 * colour.red + 587 * colour.green + 114 * colour.blue;
+}
+
 int distance(RgbColour a, RgbColour b) {
     const int r = a.red - b.red;
     const int g = a.green - b.green;
@@ -50,6 +55,13 @@ int nearest256(int pcIndex) {
 
 int ansiOf(int pcIndex) {
     return ansiOrder[static_cast<std::size_t>(pcIndex & 7)] + (pcIndex & 8);
+}
+
+Rendition monochromeRendition(std::uint8_t attribute) {
+    const int foreground = attribute & 0x0F;
+    const int background = (attribute >> 4) & 0x07;
+    return {.reverse = lightness(pcColour(background)) > lightness(pcColour(foreground)),
+            .bold = (attribute & 0x08) != 0};
 }
 
 }  // namespace selfdoc::platform::terminal

@@ -1,5 +1,5 @@
-// The PC's sixteen text colours on a terminal: nearest 256-colour index, ANSI order, or eight
-// colours with bold standing in for the bright half.
+// The PC's sixteen text colours on a terminal: nearest 256-colour index, ANSI order, eight
+// colours with bold standing in for the bright half, or no colours at all.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,15 @@ int nearest256(int pcIndex);
 
 // The ANSI colour number of a PC colour: the PC counts blue as 1, ANSI counts red as 1.
 int ansiOf(int pcIndex);
+
+// What a terminal without colours shows of an attribute. Dark text on a lighter ground (the
+// header and status rows, the prompt fields) is reverse video, as a monochrome adapter shows
+// it; a bright foreground is bold. Blink is the attribute's own bit in every depth.
+struct Rendition {
+    bool reverse = false;
+    bool bold = false;
+    friend bool operator==(const Rendition&, const Rendition&) = default;
+};
+Rendition monochromeRendition(std::uint8_t attribute);
 
 }  // namespace selfdoc::platform::terminal

@@ -77,11 +77,17 @@ Painter::Painter(const Capabilities& caps, int terminalRows)
 bool Painter::showsBold(std::uint8_t attribute) const {
     const bool fewColours = caps_.colours == ColourDepth::Eight ||
                             caps_.colours == ColourDepth::None || foregrounds_[0].empty();
-    return fewColours && (attribute & 0x08) != 0;
+    return fewColours && monochromeRendition(attribute).bold;
 }
 
-// Reset, then blink and bold where needed, then the two colours in the depth the terminal
-// has.
+// Without colours, the rows drawn dark on light stand apart from the text in reverse video.
+bool Painter::showsReverse(std::uint8_t attribute) const {
+    return foregrounds_[0].empty() && !caps_.reverse.empty() &&
+           monochromeRendition(attribute).reverse;
+}
+
+// Reset, then blink, bold and reverse where needed, then the two colours in the depth the
+// terminal has.
 std::string Painter::attributeSequence(std::uint8_t attribute) const {
     std::string sequence = caps_.resetAttributes;
     if ((attribute & 0x80) != 0) {
@@ -89,6 +95,9 @@ std::string Painter::attributeSequence(std::uint8_t attribute) const {
     }
     if (showsBold(attribute)) {
         appendSgr(sequence, caps_.bold);
+    }
+    if (showsReverse(attribute)) {
+        appendSgr(sequence, caps_.reverse);
     }
     appendSgr(sequence, foregrounds_[attribute & 0x0F]);
     appendSgr(sequence, backgrounds_[(attribute >> 4) & 0x07]);
@@ -98,7 +107,8 @@ std::string Painter::attributeSequence(std::uint8_t attribute) const {
 std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
     const bool blinkOff = (from & 0x80) != 0 && (to & 0x80) == 0;
     const bool boldOff = showsBold(from) && !showsBold(to);
-    if (blinkOff || boldOff) {
+    const bool reverseOff = showsReverse(from) && !showsReverse(to);
+    if (blinkOff || boldOff || reverseOff) {
         return attributeSequences_[to];
     }
     std::string change;
@@ -107,6 +117,9 @@ std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
     }
     if (!showsBold(from) && showsBold(to)) {
         appendSgr(change, caps_.bold);
+    }
+    if (!showsReverse(from) && showsReverse(to)) {
+        appendSgr(change, caps_.reverse);
     }
     if (foregrounds_[from & 0x0F] != foregrounds_[to & 0x0F]) {
         appendSgr(change, foregrounds_[to & 0x0F]);
@@ -255,12 +268,14 @@ int Painter::blankRun(const CellScreen& cells, int row, int column) const {
 }
 
 // A blank run to the end of the row is one erase where erasing takes the background, and a
-// long blank run inside the row is an erase of that many cells.
+// long blank run inside the row is an erase of that many cells. Reverse video is written
+// out: an erase fills with the background, not with the reversed one.
 void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
     constexpr int shortestErasedRun = 8;
-    const bool canErase = caps_.backColourErase && !caps_.clearToEndOfLine.empty();
+    const bool erases = caps_.backColourErase && !caps_.clearToEndOfLine.empty();
     for (int column = 0; column < screenColumns; ++column) {
         const Cell wanted = cells.at(row, column);
+        const bool canErase = erases && !showsReverse(wanted.attribute);
         auto& shown = shown_[cellIndex(row, column)];
         if (shown == wanted) {
             continue;
@@ -398,7 +413,7 @@ void Painter::fillOpenedRows(const CellScreen& cells, std::string& out) {
     const Cell last = cells.at(first, screenColumns - 1);
     const std::uint8_t fill = last.attribute;
     if (!caps_.backColourErase || (last.character != ' ' && last.character != 0) ||
-        (fill & 0x80) != 0 || showsBold(fill)) {
+        (fill & 0x80) != 0 || showsBold(fill) || showsReverse(fill)) {
         return;
     }
     setAttribute(fill, out);

@@ -46,6 +46,7 @@ class Painter {
     // must be switched off, which takes a reset.
     std::string attributeChange(std::uint8_t from, std::uint8_t to) const;
     bool showsBold(std::uint8_t attribute) const;
+    bool showsReverse(std::uint8_t attribute) const;
     void setAttribute(std::uint8_t attribute, std::string& out);
     // Rewrites the few unchanged cells between the cursor and the column when that is
     // shorter than moving the cursor; false when it is not.

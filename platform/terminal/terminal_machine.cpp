@@ -13,12 +13,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/host/write_all.h"
 #include "platform/scan_codes.h"
+#include "platform/terminal/size_notice.h"
 
 namespace selfdoc::platform::terminal {
 namespace {
@@ -139,19 +139,14 @@ void writeAll(int fd, const char* data, std::size_t length) {
 
 }  // namespace
 
-TerminalMachine::TerminalMachine(TerminalOptions options)
+TerminalMachine::TerminalMachine(TerminalOptions options, Capabilities caps)
     : options_(options),
       keyboardFd_(options_.keyboardFd),
+      caps_(std::move(caps)),
       started_(std::chrono::steady_clock::now()) {
-    if (!isatty(keyboardFd_) || !isatty(outputFd)) {
+    if (!isatty(keyboardFd_) || !isatty(outputFd) || tcgetattr(keyboardFd_, &restore.saved) != 0) {
         return;
     }
-    auto description = loadDescription(std::getenv("TERM"));
-    if (!description || tcgetattr(keyboardFd_, &restore.saved) != 0) {
-        return;
-    }
-    caps_ = std::move(description->caps);
-    descriptionNote_ = std::move(description->note);
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
@@ -160,9 +155,9 @@ TerminalMachine::TerminalMachine(TerminalOptions options)
     restore.wakeRead = wake[0];
     restore.wakeWrite = wake[1];
     usable_ = true;
-    decoder_ = KeyDecoder(caps_->keys);
+    decoder_ = KeyDecoder(caps_.keys);
     const auto size = windowSize();
-    painter_ = std::make_unique<Painter>(*caps_, size ? size->row : screenRows);
+    painter_ = std::make_unique<Painter>(caps_, size ? size->row : screenRows);
     rememberResetBytes();
     installHandlers();
     enterRawMode();
@@ -193,8 +188,8 @@ TerminalMachine::~TerminalMachine() {
 // half-made: the length is zero until the bytes are in place.
 void TerminalMachine::rememberResetBytes() {
     const std::string reset =
-        painter_->regionReset() + caps_->resetAttributes + caps_->keypadOff + caps_->cursorVisible +
-        caps_->moveTo(restingPlace.row, restingPlace.column) + caps_->clearToEndOfLine;
+        painter_->regionReset() + caps_.resetAttributes + caps_.keypadOff + caps_.cursorVisible +
+        caps_.moveTo(restingPlace.row, restingPlace.column) + caps_.clearToEndOfLine;
     restore.resetLength = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(restore.resetBytes, reset.data(),
@@ -215,14 +210,14 @@ void TerminalMachine::enterRawMode() {
     tcsetattr(keyboardFd_, TCSANOW, &raw);
     raw_ = true;
     restore.raw = true;
-    out_ += caps_->keypadOn;
+    out_ += caps_.keypadOn;
 }
 
 void TerminalMachine::leaveRawMode() {
     std::string reset;
     painter_->leaveRegion(reset);
     painter_->resetAttributes(reset);
-    reset += caps_->keypadOff + caps_->cursorVisible;
+    reset += caps_.keypadOff + caps_.cursorVisible;
     writeAll(outputFd, reset.data(), reset.size());
     tcsetattr(keyboardFd_, TCSANOW, &restore.saved);
     raw_ = false;
@@ -324,6 +319,14 @@ void TerminalMachine::takeTerminalAgain() {
 }
 
 bool TerminalMachine::awaitInput(int timeoutMs) {
+    const bool arrived = pollInput(timeoutMs);
+    if (tooSmall_ && !holdWhileTooSmall()) {
+        throw LeftAtSizeNotice();
+    }
+    return arrived;
+}
+
+bool TerminalMachine::pollInput(int timeoutMs) {
     pollfd fds[2] = {{keyboardFd_, POLLIN, 0}, {restore.wakeRead, POLLIN, 0}};
     const int ready = ::poll(fds, 2, timeoutMs);
     if (ready < 0) {
@@ -370,36 +373,38 @@ void TerminalMachine::checkWindowSize() {
     tooSmall_ = small;
 }
 
-// On a terminal just cleared.
+// On a terminal just cleared. Each row is placed by its address: a row of the window's full
+// width leaves the cursor where terminals differ.
 void TerminalMachine::showSizeNotice(const std::optional<CursorPosition>& size) {
-    out_ += "selfdoc needs a window of at least 80x25";
-    if (size) {
-        out_ += "; this one is " + std::to_string(size->column) + "x" + std::to_string(size->row);
+    const std::vector<std::string> rows = sizeNoticeRows(size);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        out_ += caps_.moveTo(static_cast<int>(row), 0) + rows[row];
     }
-    out_ += awaitingStart_ ? ".\r\nMake it larger, or press Esc or q to leave." : ".";
 }
 
-bool TerminalMachine::awaitUsableSize() {
-    awaitingStart_ = true;
-    if (usable_ && tooSmall_) {
-        painter_->invalidate(out_);
-        showSizeNotice(windowSize());
+// The reader cannot see what a key would do while the notice hides the screen, so no key
+// reaches the viewer: those typed before it showed and not yet taken go too. The screen
+// comes back as it was once the window is large enough again.
+bool TerminalMachine::holdWhileTooSmall() {
+    while (decoder_.next()) {
     }
-    while (usable_ && tooSmall_) {
+    while (tooSmall_) {
         writeOut();
-        if (!awaitInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
+        if (!pollInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
             decoder_.waitingForMore()) {
             decoder_.timeOut();
         }
         while (const auto key = decoder_.next()) {
             if (key->scanCode == scan::escape || key->character == 'q' || key->character == 'Q') {
-                awaitingStart_ = false;
                 return false;
             }
         }
     }
-    awaitingStart_ = false;
     return true;
+}
+
+bool TerminalMachine::awaitUsableSize() {
+    return !usable_ || holdWhileTooSmall();
 }
 
 Key TerminalMachine::waitKey() {

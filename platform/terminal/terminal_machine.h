@@ -3,9 +3,10 @@
 // about to wait; keys arrive in raw mode and are decoded to PC key codes; the tick clock runs
 // from a monotonic clock; files and commands go to the host (platform/host).
 //
-// A terminal that cannot show text at all (TERM=dumb, or a description that cannot place the
-// cursor) is reported as a video mode the viewer refuses. A window smaller than 80x25 shows
-// a notice until it is large enough.
+// The terminal's description is given: a terminal that cannot place the cursor never gets a
+// machine (the caller shows the plain text instead). One whose modes cannot be read is
+// reported as a video mode the viewer refuses. Whenever the window is smaller than 80x25, at
+// start or later, a notice stands in for the screen until it is large enough.
 #pragma once
 
 #include <chrono>
@@ -29,19 +30,21 @@ struct TerminalOptions {
     int keyboardFd = 0;
 };
 
+// Thrown from a wait for keys when the reader leaves at the small-window notice: the run
+// ends there with exit code 0, as when the reader leaves at it before the start.
+class LeftAtSizeNotice final : public KeyboardClosed {};
+
 class TerminalMachine final : public Machine {
   public:
-    explicit TerminalMachine(TerminalOptions options);
+    TerminalMachine(TerminalOptions options, Capabilities caps);
     ~TerminalMachine() override;
     TerminalMachine(const TerminalMachine&) = delete;
     TerminalMachine& operator=(const TerminalMachine&) = delete;
 
     std::optional<int> exitCode() const { return exitCode_; }
-    // Which description stood in for an unknown terminal type; empty when none had to.
-    const std::string& descriptionNote() const { return descriptionNote_; }
-    // Before the viewer starts: while the window is smaller than 80x25, shows what size is
-    // needed and waits for it. False when the reader leaves with Esc or q instead; true at
-    // once for a terminal that cannot show the screen at all, which the viewer refuses.
+    // Before the viewer starts: while the window is smaller than 80x25, holds at the notice.
+    // False when the reader leaves with Esc or q instead; true at once for a terminal the
+    // viewer refuses.
     bool awaitUsableSize();
 
     std::uint8_t videoMode() override;
@@ -83,8 +86,15 @@ class TerminalMachine final : public Machine {
     void writeOut();
     void scrollWindow(Window window, int lines, std::uint8_t attribute, bool up);
     // Reads what input there is within the timeout (milliseconds, -1 for none); false when
-    // the time ran out. Throws KeyboardClosed when the terminal has gone.
+    // the time ran out. Throws KeyboardClosed when the terminal has gone. A window that has
+    // become too small holds it at the notice; throws LeftAtSizeNotice when the reader
+    // leaves there.
     bool awaitInput(int timeoutMs);
+    // awaitInput without the hold.
+    bool pollInput(int timeoutMs);
+    // Shows the notice and reads keys, discarding them, until the window is large enough;
+    // false when the reader presses Esc or q instead.
+    bool holdWhileTooSmall();
     void readInput();
     void takeTerminalAgain();
     void checkWindowSize();
@@ -96,8 +106,7 @@ class TerminalMachine final : public Machine {
 
     TerminalOptions options_;
     int keyboardFd_;
-    std::optional<Capabilities> caps_;
-    std::string descriptionNote_;
+    Capabilities caps_;
     std::unique_ptr<Painter> painter_;
     CellScreen cells_;
     KeyDecoder decoder_{{}};
@@ -105,8 +114,7 @@ class TerminalMachine final : public Machine {
     bool usable_ = false;
     bool raw_ = false;
     bool tooSmall_ = false;
-    bool awaitingStart_ = false;  // the notice offers Esc and q to leave
-    bool handedOver_ = false;     // a command has drawn on the terminal; nothing is painted
+    bool handedOver_ = false;  // a command has drawn on the terminal; nothing is painted
     std::chrono::steady_clock::time_point started_;
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;

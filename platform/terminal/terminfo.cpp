@@ -2,6 +2,7 @@
 #include "platform/terminal/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,16 +20,17 @@ struct Slot {
 };
 constexpr std::array<Slot, 2> flagSlots = {{{"xenl", 4}, {"bce", 28}}};
 constexpr std::array<Slot, 1> numberSlots = {{{"colors", 13}}};
-constexpr std::array<Slot, 54> stringSlots = {{
+constexpr std::array<Slot, 56> stringSlots = {{
     {"cr", 2},     {"csr", 3},    {"clear", 5},  {"el", 6},     {"cup", 10},   {"cud1", 11},
     {"cub1", 14},  {"cnorm", 16}, {"cuf1", 17},  {"cuu1", 19},  {"dl1", 22},   {"blink", 26},
-    {"bold", 27},  {"ech", 37},   {"sgr0", 39},  {"il1", 53},   {"kdch1", 59}, {"kcud1", 61},
-    {"kf1", 66},   {"kf10", 67},  {"kf2", 68},   {"kf3", 69},   {"kf4", 70},   {"kf5", 71},
-    {"kf6", 72},   {"kf7", 73},   {"kf8", 74},   {"kf9", 75},   {"khome", 76}, {"kich1", 77},
-    {"kcub1", 79}, {"knp", 81},   {"kpp", 82},   {"kcuf1", 83}, {"kcuu1", 87}, {"rmkx", 88},
-    {"smkx", 89},  {"cud", 107},  {"cub", 111},  {"cuf", 112},  {"cuu", 114},  {"ind", 129},
-    {"ri", 130},   {"kcbt", 148}, {"kend", 164}, {"kf13", 218}, {"kf14", 219}, {"kf15", 220},
-    {"kf16", 221}, {"kf17", 222}, {"kf18", 223}, {"kf19", 224}, {"kf20", 225}, {"kf21", 226},
+    {"bold", 27},  {"rev", 34},   {"smso", 35},  {"ech", 37},   {"sgr0", 39},  {"il1", 53},
+    {"kdch1", 59}, {"kcud1", 61}, {"kf1", 66},   {"kf10", 67},  {"kf2", 68},   {"kf3", 69},
+    {"kf4", 70},   {"kf5", 71},   {"kf6", 72},   {"kf7", 73},   {"kf8", 74},   {"kf9", 75},
+    {"khome", 76}, {"kich1", 77}, {"kcub1", 79}, {"knp", 81},   {"kpp", 82},   {"kcuf1", 83},
+    {"kcuu1", 87}, {"rmkx", 88},  {"smkx", 89},  {"cud", 107},  {"cub", 111},  {"cuf", 112},
+    {"cuu", 114},  {"ind", 129},  {"ri", 130},   {"kcbt", 148}, {"kend", 164}, {"kf13", 218},
+    {"kf14", 219}, {"kf15", 220}, {"kf16", 221}, {"kf17", 222}, {"kf18", 223}, {"kf19", 224},
+    {"kf20", 225}, {"kf21", 226},
 }};
 constexpr std::array<Slot, 3> moreStringSlots = {{{"kf22", 227}, {"setaf", 359}, {"setab", 360}}};
 
@@ -79,9 +81,16 @@ class Reader {
     std::size_t at_ = 0;
 };
 
+// A description is a regular file. Anything else in its place (a FIFO, a device) is passed
+// over, and is opened without waiting so that one with no writer cannot hold the start.
 std::optional<std::vector<std::uint8_t>> readSmallFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(largestEntry + 1);

@@ -225,6 +225,12 @@ CellColours PtyTerminal::colours(int r, int column) const {
     return {index(cell.fg), index(cell.bg)};
 }
 
+CellRendition PtyTerminal::rendition(int r, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r, column}, &cell);
+    return {.bold = cell.attrs.bold != 0, .reverse = cell.attrs.reverse != 0};
+}
+
 std::pair<int, int> PtyTerminal::cursor() const {
     VTermPos position{};
     vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);

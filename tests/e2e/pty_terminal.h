@@ -21,6 +21,13 @@ struct CellColours {
     int background = -1;
 };
 
+// How a cell is drawn apart from its colours.
+struct CellRendition {
+    bool bold = false;
+    bool reverse = false;
+    friend bool operator==(const CellRendition&, const CellRendition&) = default;
+};
+
 class PtyTerminal {
   public:
     PtyTerminal(const std::vector<std::string>& command, int rows, int columns,
@@ -54,6 +61,7 @@ class PtyTerminal {
     // Whether any row of the screen shows the text.
     bool holds(std::string_view text) const;
     CellColours colours(int row, int column) const;
+    CellRendition rendition(int row, int column) const;
     std::pair<int, int> cursor() const;
     termios modes() const;
     // The terminal's modes before the program started.

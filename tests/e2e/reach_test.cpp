@@ -2,6 +2,7 @@
 // the controlling terminal, old terminals, unknown terminal types, and where the cursor is
 // left for the shell.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -65,11 +66,30 @@ void expectSameColours(const PtyTerminal& terminal, const Scenario& expected,
     }
 }
 
+// On a terminal without colours, every cell's reverse video and bold as the attribute maps
+// to them.
+void expectSameRenditions(const PtyTerminal& terminal, const Scenario& expected,
+                          const std::string& what) {
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            const auto wanted = platform::terminal::monochromeRendition(
+                expected.machine.screen().at(row, column).attribute);
+            const CellRendition shown = terminal.rendition(row, column);
+            EXPECT_EQ(shown.reverse, wanted.reverse)
+                << what << ", row " << row << ", column " << column;
+            EXPECT_EQ(shown.bold, wanted.bold) << what << ", row " << row << ", column " << column;
+        }
+    }
+}
+
 void expectSameCells(const PtyTerminal& terminal, const Scenario& expected, const std::string& type,
                      const std::string& what) {
     expectSameScreen(terminal, expected, what);
     if (type == "xterm-256color") {
         expectSameColours(terminal, expected, what);
+    }
+    if (type == "vt100") {
+        expectSameRenditions(terminal, expected, what);
     }
 }
 
@@ -228,11 +248,65 @@ TEST(Reach, TheBuiltInDescriptionPaintsTheScreen) {
     vterm_free(vterm);
 }
 
-TEST(Reach, ATerminalThatCannotShowTextIsRefused) {
-    PtyTerminal terminal({selfdoc, "view", tour}, 25, 80, {"TERM=dumb"});
+// A compiled description of the smallest kind: its name, and no capability at all.
+void writeDescriptionWithNoCapabilities(const std::string& folder, const std::string& name) {
+    fs::create_directories(folder + "/" + name.substr(0, 1));
+    std::string bytes = {'\x1A', '\x01', static_cast<char>(name.size() + 1), 0, 0, 0, 0, 0, 0, 0,
+                         0,      0};
+    bytes += name;
+    bytes += std::string(2 - name.size() % 2, '\0');  // the name's end, and the even boundary
+    std::ofstream(folder + "/" + name.substr(0, 1) + "/" + name, std::ios::binary) << bytes;
+}
+
+// As a pipe gets it: the plain text on standard output, and one line on standard error that
+// says why; in `selfdoc view` and in a packed document alike.
+TEST(Reach, ATerminalThatCannotPlaceTheCursorGetsThePlainText) {
+    const std::string folder = ::testing::TempDir() + "/dumb-" + std::to_string(getpid());
+    fs::create_directories(folder);
+    const std::string document = folder + "/menu.txt";
+    std::ofstream(document) << "~1F~/H{Menu}Title ~/Osecret~/N end\nsecond line\n";
+    const std::string packed = folder + "/menu";
+    ASSERT_EQ(runProgram({selfdoc, "pack", document, "-o", packed}).exitCode, 0);
+    writeDescriptionWithNoCapabilities(folder, "nocursor");
+    const struct {
+        std::string type;
+        std::string reason;
+    } cases[] = {
+        {"dumb",
+         "selfdoc: the terminal (TERM=dumb) cannot place the cursor, so the document is "
+         "shown as plain text\n"},
+        {"nocursor",
+         "selfdoc: the terminal (TERM=nocursor) cannot place the cursor, so the "
+         "document is shown as plain text\n"},
+    };
+    const std::string errors = folder + "/errors";
+    for (const auto& c : cases) {
+        for (const std::string& command : {selfdoc + " view " + document, packed}) {
+            const std::string what = c.type + " " + command;
+            PtyTerminal terminal({"/bin/sh", "-c", "exec " + command + " 2>" + errors}, 25, 80,
+                                 {"TERM=" + c.type, "TERMINFO=" + folder});
+            EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0) << what;
+            EXPECT_EQ(terminal.output(), "Title        end\r\nsecond line\r\n") << what;
+            EXPECT_EQ(contentOf(errors), c.reason) << what;
+            EXPECT_TRUE(sameModes(terminal.modes(), terminal.initialModes())) << what;
+        }
+    }
+    fs::remove_all(folder);
+}
+
+// A FIFO where a description should be is passed over, as it would wait for a writer that
+// never comes: the next folder's description serves.
+TEST(Reach, ADescriptionThatIsAFifoIsPassedOver) {
+    const std::string folder = ::testing::TempDir() + "/fifo-" + std::to_string(getpid());
+    fs::create_directories(folder + "/x");
+    ASSERT_EQ(mkfifo((folder + "/x/xterm-256color").c_str(), 0600), 0);
+    PtyTerminal terminal({selfdoc, "view", tour}, 25, 80,
+                         {"TERM=xterm-256color", "TERMINFO=" + folder});
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+    terminal.send("\x1B");
     EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
-    EXPECT_NE(terminal.output().find("\aWrong video mode, cannot display text\r"),
-              std::string::npos);
+    EXPECT_EQ(terminal.output().find("selfdoc:"), std::string::npos);
+    fs::remove_all(folder);
 }
 
 // The document stays readable above the shell's prompt: the cursor rests at the start of

@@ -78,6 +78,47 @@ TEST(EndToEnd, AShrunkWindowShowsANoticeAndTheScreenComesBack) {
     ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
 }
 
+// The notice while reading is the one at start: keys pressed while it shows do nothing, and
+// the screen comes back as it was.
+TEST(EndToEnd, WhileTheWindowIsTooSmallKeysAreDiscarded) {
+    PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+    terminal.send(sent::down);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
+    terminal.waitForQuiet(std::chrono::milliseconds(100));
+    std::vector<std::string> before(25);
+    for (int row = 0; row < 25; ++row) {
+        before[static_cast<std::size_t>(row)] = terminal.row(row);
+    }
+    terminal.resize(24, 80);
+    ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("this one is 80x24"); }));
+    EXPECT_TRUE(terminal.holds("selfdoc needs a window of at least 80x25"));
+    EXPECT_TRUE(terminal.holds("Make it larger, or press Esc or q to leave."));
+    terminal.send(sent::pageDown);
+    terminal.send("u");
+    terminal.waitForQuiet(std::chrono::milliseconds(200));
+    terminal.resize(25, 80);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
+    terminal.waitForQuiet(std::chrono::milliseconds(200));
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(terminal.row(row), before[static_cast<std::size_t>(row)]) << row;
+    }
+    terminal.send(sent::down);
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0003"));
+}
+
+TEST(EndToEnd, EscOrQLeavesTheNoticeWhileReading) {
+    for (const std::string_view key : {sent::esc, std::string_view("q")}) {
+        PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);
+        ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+        terminal.resize(24, 80);
+        ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("this one is 80x24"); }));
+        terminal.send(key);
+        EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0) << key;
+        EXPECT_TRUE(sameModes(terminal.modes(), terminal.initialModes())) << key;
+    }
+}
+
 TEST(EndToEnd, ATerminationSignalGivesTheTerminalBack) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         PtyTerminal terminal({selfdoc, "view", tour}, 25, 80);

@@ -54,6 +54,73 @@ TEST(ColourMap, ThePcPaletteOnTerminals) {
     }
 }
 
+// Without colours: dark on light is reverse video, a bright foreground bold.
+TEST(ColourMap, MonochromeRenditions) {
+    const struct {
+        std::uint8_t attribute;
+        Rendition rendition;
+    } cases[] = {
+        {0x70, {.reverse = true, .bold = false}},   // header and status rows
+        {0x71, {.reverse = true, .bold = false}},   // prompt fields
+        {0x1F, {.reverse = false, .bold = true}},   // the text at start
+        {0x17, {.reverse = false, .bold = false}},  // the status row at exit
+        {0x07, {.reverse = false, .bold = false}}, {0x0F, {.reverse = false, .bold = true}},
+        {0x4E, {.reverse = false, .bold = true}},  // yellow on red
+        {0x30, {.reverse = true, .bold = false}},  // black on cyan
+        {0x74, {.reverse = true, .bold = false}},  // red on grey
+        {0x78, {.reverse = true, .bold = true}},   // dark grey on grey
+        {0x7F, {.reverse = false, .bold = true}},  // white on grey
+        {0xF0, {.reverse = true, .bold = false}},  // blinking black on grey
+        {0x00, {.reverse = false, .bold = false}}, {0x77, {.reverse = false, .bold = false}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(monochromeRendition(c.attribute), c.rendition) << int{c.attribute};
+    }
+}
+
+// A terminal without colours, as vt100 is: the attributes become renditions, and leaving
+// reverse video takes a reset.
+TEST(Painter, WithoutColoursTheRowsAreReverseAndBrightIsBold) {
+    Capabilities caps = ansi();
+    caps.colours = ColourDepth::None;
+    caps.foreground = {};
+    caps.background = {};
+    caps.bold = "<bold>";
+    caps.reverse = "<rev>";
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    const struct {
+        int column;
+        char character;
+        std::uint8_t attribute;
+    } writes[] = {{0, 'h', 0x70}, {1, 'p', 0x71}, {2, 't', 0x1F}, {3, 'x', 0x17}, {4, 'r', 0x78}};
+    for (const auto& w : writes) {
+        cells.setCursor({0, w.column});
+        cells.writeCharacter(static_cast<std::uint8_t>(w.character), w.attribute, 1);
+    }
+    out.clear();
+    painter.paint(cells, {0, 5}, out);
+    EXPECT_EQ(out, "<rev>hp<0><bold>t<0>x<bold><rev>r");
+    EXPECT_EQ(painter.sequenceFor(0x70), "<0><rev>");
+}
+
+// An erase fills with the background, not in reverse video: a reversed blank row is written.
+TEST(Painter, WithoutColoursAReversedBlankRowIsWrittenOut) {
+    Capabilities caps = ansi();
+    caps.colours = ColourDepth::None;
+    caps.foreground = {};
+    caps.background = {};
+    caps.reverse = "<rev>";
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    cells.setCursor({24, 0});
+    cells.writeCharacter(' ', 0x70, 80);
+    out.clear();
+    painter.paint(cells, {0, 0}, out);
+    EXPECT_EQ(out.find("<el>"), std::string::npos);
+    EXPECT_NE(out.find("<rev>" + std::string(80, ' ')), std::string::npos);
+}
+
 TEST(Painter, PaintsOnlyTheCellsThatChanged) {
     PaintedOnce t(ansi());
     auto& [caps_, painter, cells, out] = t;

@@ -12,13 +12,13 @@
 namespace selfdoc::platform::terminal {
 namespace {
 
-constexpr std::array<const char*, 62> stringNames = {
-    "cr",    "csr",   "clear", "el",   "cup",  "cud1",  "cub1",  "cnorm", "cuf1",  "cuu1", "dl1",
-    "blink", "bold",  "ech",   "sgr0", "il1",  "kdch1", "kcud1", "kf1",   "kf10",  "kf2",  "kf3",
-    "kf4",   "kf5",   "kf6",   "kf7",  "kf8",  "kf9",   "khome", "kich1", "kcub1", "knp",  "kpp",
-    "kcuf1", "kcuu1", "rmkx",  "smkx", "cud",  "cub",   "cuf",   "cuu",   "ind",   "ri",   "kcbt",
-    "kend",  "kf13",  "kf14",  "kf15", "kf16", "kf17",  "kf18",  "kf19",  "kf20",  "kf21", "kf22",
-    "setaf", "setab", "cup",   "cup",  "cup",  "cup",   "cup"};
+constexpr std::array<const char*, 64> stringNames = {
+    "rev",  "smso", "cr",    "csr",   "clear", "el",   "cup",  "cud1",  "cub1",  "cnorm", "cuf1",
+    "cuu1", "dl1",  "blink", "bold",  "ech",   "sgr0", "il1",  "kdch1", "kcud1", "kf1",   "kf10",
+    "kf2",  "kf3",  "kf4",   "kf5",   "kf6",   "kf7",  "kf8",  "kf9",   "khome", "kich1", "kcub1",
+    "knp",  "kpp",  "kcuf1", "kcuu1", "rmkx",  "smkx", "cud",  "cub",   "cuf",   "cuu",   "ind",
+    "ri",   "kcbt", "kend",  "kf13",  "kf14",  "kf15", "kf16", "kf17",  "kf18",  "kf19",  "kf20",
+    "kf21", "kf22", "setaf", "setab", "cup",   "cup",  "cup",  "cup",   "cup"};
 
 std::string reference(const char* name) {
     const char* value = tigetstr(name);

@@ -1,0 +1,19 @@
+// What a window too small for the screen shows instead: what size is needed, and how to
+// leave. One notice for every moment the window is too small, at start and while reading.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text_mode.h"
+
+namespace selfdoc::platform::terminal {
+
+// The notice's rows laid out in a window of the size given (rows and columns; unknown when
+// the terminal does not say): words wrapped at its width, cut at its height, so that the
+// first words always show and nothing makes the terminal scroll. The last row stops short of
+// the last column, where a character would scroll the window on many terminals.
+std::vector<std::string> sizeNoticeRows(const std::optional<CursorPosition>& size);
+
+}  // namespace selfdoc::platform::terminal
