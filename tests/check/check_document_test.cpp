@@ -133,6 +133,25 @@ TEST(CheckDocument, CleanDocumentsGiveNoFinding) {
     }
 }
 
+// 300 lines, each searching for the label of the line seven on: every key lands on a screen
+// whose searches the viewer has to stop, and the run of all its screens takes more machine
+// calls than a run between two keys may; the check still follows every screen.
+TEST(CheckDocument, ARingOfSearchesIsFollowedToTheEnd) {
+    std::string text;
+    for (int n = 0; n < 300; ++n) {
+        text += "label " + std::to_string(n) + " line ~/{label " + std::to_string((n + 7) % 300) +
+                "}\n";
+    }
+    const CheckedDocument result = checked(text);
+    ASSERT_TRUE(result.image) << describe(result.findings);
+    bool loops = false;
+    for (const Finding& f : result.findings) {
+        EXPECT_NE(f.name, "run-cut") << f.message;
+        loops = loops || f.name == "cycle-stopped";
+    }
+    EXPECT_TRUE(loops);
+}
+
 TEST(CheckDocument, EveryUnmappableCharacterIsToldUpToALimit) {
     std::string text;
     for (int i = 0; i < 60; ++i) {
