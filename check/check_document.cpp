@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "check/exploration.h"
+#include "check/form_feeds.h"
 #include "check/markup_checks.h"
+#include "check/view_checks.h"
 #include "image/build_image.h"
 #include "image/slides.h"
 #include "platform/utf8.h"
@@ -98,6 +100,8 @@ Findings checksOf(const image::DocumentImage& document, const CheckOptions& opti
     Findings findings = checkMarkup(document);
     const Findings labels = checkLabels(document);
     findings.insert(findings.end(), labels.begin(), labels.end());
+    const Findings view = checkView(document);
+    findings.insert(findings.end(), view.begin(), view.end());
     reportSize(document, findings);
     if (options.run) {
         const Findings run = exploreDocument(document, options.runLimits);
@@ -145,9 +149,11 @@ CheckedDocument checkText(std::span<const std::uint8_t> file, std::span<const st
     const image::ImportedText& imported = *read;
     std::vector<std::uint8_t> text = imported.text;
     image::SlideLayout slides;
+    Findings formFeeds;
     if (options.slides) {
         slides = image::layOutSlides(text);
         text = slides.text;
+        formFeeds = checkFormFeeds(file, imported.text);
     }
     auto built = image::buildImage(text, title);
     if (built) {
@@ -164,6 +170,7 @@ CheckedDocument checkText(std::span<const std::uint8_t> file, std::span<const st
     reportUnmappable(imported, checked.findings);
     reportReplacements(imported, checked.findings);
     reportLongPages(slides, checked.findings);
+    checked.findings.insert(checked.findings.end(), formFeeds.begin(), formFeeds.end());
     sortByPlace(checked.findings);
     if (hasErrors(checked.findings)) {
         checked.image.reset();

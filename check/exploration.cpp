@@ -76,6 +76,8 @@ class Explorer {
   public:
     Explorer(const image::DocumentImage& document, const ExplorationLimits& limits)
         : document_(document), limits_(limits), viewer_(machine_, document) {
+        budget_.calls = limits.probeCalls;
+        budget_.answeredWaits = limits.answeredWaits;
         budget_.autoScrollTicks = autoScrollTicks;
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
             const state::ViewState& view = viewer_.state.view;
@@ -83,8 +85,9 @@ class Explorer {
                 {view.topLine, view.columnOffset, cursor.row, cursor.column});
         };
         machine_.onWindowBlanked = [this] {
-            record_.viewsDrawn.insert(
-                {viewer_.state.view.topLine, viewer_.state.view.columnOffset});
+            const state::ViewState& view = viewer_.state.view;
+            record_.viewsDrawn.insert({view.topLine, view.columnOffset});
+            probeViews_.push_back(view);
         };
     }
 
@@ -92,9 +95,12 @@ class Explorer {
 
   private:
     ProbeResult probe(const ViewerState* from, std::optional<platform::Key> key);
+    void followKeys(int index, const std::vector<ReaderKey>& keys);
     int screenFor(const ViewerState& state);
+    void traceLock(int index, const ViewerState* from, int fromIndex);
     void reportLoop(const state::ViewState& view, std::string_view how);
     void report(int line, std::size_t column, std::string message, std::string name);
+    void cutAt(const state::ViewState& view, std::string what);
 
     const image::DocumentImage& document_;
     ExplorationLimits limits_;
@@ -104,11 +110,16 @@ class Explorer {
     RunRecord record_;
     std::map<std::string, int> known_;
     std::set<std::pair<int, std::size_t>> reportedLoops_;
+    std::vector<state::ViewState> probeViews_;  // the full redraws of the probe running
+    std::deque<int> toVisit_;
+    std::optional<Finding> firstCut_;
+    int cuts_ = 0;
     Findings findings_;
 };
 
 ProbeResult Explorer::probe(const ViewerState* from, std::optional<platform::Key> key) {
     machine_.startProbe(key, budget_);
+    probeViews_.clear();
     if (from != nullptr) {
         viewer_.state = *from;
     }
@@ -140,7 +151,7 @@ int Explorer::screenFor(const ViewerState& state) {
         return -1;
     }
     const int index = static_cast<int>(record_.screens.size());
-    record_.screens.push_back({state, {}, false});
+    record_.screens.push_back({state, {}, false, {}, {}});
     known_.emplace(key, index);
     return index;
 }
@@ -177,60 +188,122 @@ void Explorer::reportLoop(const state::ViewState& view, std::string_view how) {
     }
 }
 
+// The "~/P" that locked the keys is the last one on the screen that is shown, or on the last
+// screen this run drew that holds one; a run that drew none kept the lock it started with.
+void Explorer::traceLock(int index, const ViewerState* from, int fromIndex) {
+    ReachedScreen& screen = record_.screens[static_cast<std::size_t>(index)];
+    if (screen.state.flags.keysRestricted == 0) {
+        return;
+    }
+    std::vector<state::ViewState> drawn = probeViews_;
+    drawn.push_back(screen.state.view);
+    for (auto view = drawn.rbegin(); view != drawn.rend(); ++view) {
+        std::optional<CodePlace> lock;
+        for (const ScreenCode& code : commandsOnScreen(document_, *view)) {
+            if (code.token.value == 'P') {
+                lock = CodePlace{code.line, code.position - code.lineStart};
+            }
+        }
+        if (lock) {
+            screen.lockedBy.insert(*lock);
+            return;
+        }
+    }
+    if (from != nullptr && from->flags.keysRestricted != 0 && fromIndex != index) {
+        screen.lockCameFrom.push_back(fromIndex);
+    }
+}
+
+std::string counted(std::uint64_t count, std::string_view what) {
+    return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
+
+// The first cut is told, with how many there were.
+void Explorer::cutAt(const state::ViewState& view, std::string what) {
+    if (cuts_++ == 0) {
+        firstCut_ = Finding{Severity::Note, view.topLine + 1, 0, std::move(what), "run-cut"};
+    }
+}
+
+void Explorer::followKeys(int index, const std::vector<ReaderKey>& keys) {
+    const ViewerState from = record_.screens[static_cast<std::size_t>(index)].state;
+    const std::string screenName = "the screen at line " + std::to_string(from.view.topLine + 1);
+    for (const ReaderKey& key : keys) {
+        if (machine_.totalCalls() > limits_.calls) {
+            record_.complete = false;
+            cutAt(from.view, "the run was cut after " + counted(limits_.calls, "machine call") +
+                                 " in all, at " + screenName);
+            return;
+        }
+        const ProbeResult result = probe(&from, key.key);
+        const std::string how = std::string(key.name) + " from " + screenName;
+        if (result.loopStopped) {
+            reportLoop(viewer_.state.view, how);
+        }
+        if (result.end == ProbeEnd::Stopped) {
+            record_.screens[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
+            cutAt(viewer_.state.view, "the run of " + how + " was cut after " +
+                                          counted(limits_.probeCalls, "machine call") +
+                                          " without a key wait, drawing the screen at line " +
+                                          std::to_string(viewer_.state.view.topLine + 1));
+        }
+        if (result.end != ProbeEnd::Screen) {
+            continue;
+        }
+        const std::size_t before = record_.screens.size();
+        const int next = screenFor(viewer_.state);
+        if (next < 0) {
+            record_.screens[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
+            cutAt(viewer_.state.view, "the run was cut after " +
+                                          counted(limits_.screens, "screen") + ", at the screen " +
+                                          how + " leads to");
+            continue;
+        }
+        traceLock(next, &from, index);
+        record_.screens[static_cast<std::size_t>(index)].next.push_back(next);
+        if (record_.screens.size() > before) {
+            toVisit_.push_back(next);
+        }
+    }
+}
+
 Findings Explorer::run() {
     const ProbeResult start = probe(nullptr, std::nullopt);
     if (start.loopStopped) {
         reportLoop(viewer_.state.view, "at the start");
     }
-    std::deque<int> toVisit;
     if (start.end == ProbeEnd::Screen) {
-        toVisit.push_back(screenFor(viewer_.state));
+        const int first = screenFor(viewer_.state);
+        traceLock(first, nullptr, -1);
+        toVisit_.push_back(first);
     } else if (start.end == ProbeEnd::Stopped) {
         record_.complete = false;
+        cutAt(viewer_.state.view, "the run was cut at the start, after " +
+                                      counted(limits_.probeCalls, "machine call") +
+                                      " without a key wait, drawing the screen at line " +
+                                      std::to_string(viewer_.state.view.topLine + 1));
     }
     const std::vector<ReaderKey> keys = readerKeys();
-    while (!toVisit.empty() && record_.complete) {
-        const int index = toVisit.front();
-        toVisit.pop_front();
-        const ViewerState from = record_.screens[static_cast<std::size_t>(index)].state;
-        for (const ReaderKey& key : keys) {
-            if (machine_.totalCalls() > limits_.calls) {
-                record_.complete = false;
-                break;
-            }
-            const ProbeResult result = probe(&from, key.key);
-            if (result.loopStopped) {
-                reportLoop(viewer_.state.view, std::string(key.name) + " from the screen at line " +
-                                                   std::to_string(from.view.topLine + 1));
-            }
-            if (result.end == ProbeEnd::Stopped) {
-                record_.screens[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
-            }
-            if (result.end != ProbeEnd::Screen) {
-                continue;
-            }
-            const std::size_t before = record_.screens.size();
-            const int next = screenFor(viewer_.state);
-            if (next < 0) {
-                record_.screens[static_cast<std::size_t>(index)].leadsSomewhereUnknown = true;
-                continue;
-            }
-            record_.screens[static_cast<std::size_t>(index)].next.push_back(next);
-            if (record_.screens.size() > before) {
-                toVisit.push_back(next);
-            }
+    while (!toVisit_.empty() && record_.complete) {
+        const int index = toVisit_.front();
+        toVisit_.pop_front();
+        followKeys(index, keys);
+    }
+    if (firstCut_) {
+        if (cuts_ > 1) {
+            firstCut_->message += " (and " + counted(cuts_ - 1, "more cut") + ")";
         }
+        firstCut_->message += record_.complete
+                                  ? ": the screens past it were not followed, so no wait or "
+                                    "label is called never reached"
+                                  : ": waits, labels and key locks past it were not looked at";
+        findings_.push_back(*firstCut_);
     }
     if (!record_.complete) {
-        findings_.push_back({Severity::Note, 0, 0,
-                             "the run of the document was followed for " +
-                                 std::to_string(record_.screens.size()) +
-                                 " screens and no further: waits, labels and key locks past "
-                                 "them were not looked at",
-                             "exploration-budget"});
         return findings_;
     }
-    const Findings unreached = checkUnreached(document_, record_);
+    traceLocks(record_);
+    const Findings unreached = checkUnreached(document_, record_, cuts_ == 0);
     findings_.insert(findings_.end(), unreached.begin(), unreached.end());
     return findings_;
 }

@@ -11,10 +11,13 @@
 
 namespace selfdoc::check {
 
-// Past either limit the findings of what is never reached are left out.
+// Every limit of the run. A run cut at one is told by a note that says where; the findings of
+// what is never reached are then left out, since the screens past the cut were not seen.
 struct ExplorationLimits {
-    int screens = 1500;                 // screens followed
-    std::uint64_t calls = 400'000'000;  // machine calls of all probes together
+    int screens = 1500;                    // screens followed
+    std::uint64_t calls = 400'000'000;     // machine calls of all probes together
+    std::uint64_t probeCalls = 4'000'000;  // machine calls of one key's run
+    int answeredWaits = 256;               // "~/W" waits answered in one key's run
 };
 
 Findings exploreDocument(const image::DocumentImage& document,

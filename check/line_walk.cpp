@@ -72,6 +72,11 @@ std::string codeText(std::span<const std::uint8_t> text, const markup::Token& to
     return shown(text.subspan(token.begin, end - token.begin));
 }
 
+std::string shownText(std::span<const std::uint8_t> text, std::size_t begin, std::size_t end) {
+    end = std::min(end, text.size());
+    return begin < end ? shown(text.subspan(begin, end - begin)) : std::string();
+}
+
 std::string bracedText(std::span<const std::uint8_t> text, const markup::Token& token) {
     return shown(text.subspan(token.textBegin, token.textEnd - token.textBegin));
 }

@@ -44,6 +44,9 @@ bool isActingCode(const markup::Token& token);
 // The code as the author wrote it, "~/W" or "~4E", shown as UTF-8.
 std::string codeText(std::span<const std::uint8_t> text, const markup::Token& token);
 
+// The bytes from begin to end as UTF-8 glyphs.
+std::string shownText(std::span<const std::uint8_t> text, std::size_t begin, std::size_t end);
+
 // A command's braced text as UTF-8.
 std::string bracedText(std::span<const std::uint8_t> text, const markup::Token& token);
 

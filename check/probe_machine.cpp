@@ -11,6 +11,13 @@ constexpr platform::Key harmlessKey{0x0D, 0x1C};
 
 }  // namespace
 
+// The probes answer every key themselves, so the emulated machine never sees one taken: its
+// limit between two keys would count the calls of every probe together and end the whole
+// check. Each probe has its own budget instead.
+ProbeMachine::ProbeMachine() {
+    emulated_.setCallBudgetBetweenKeys(std::nullopt);
+}
+
 void ProbeMachine::startProbe(std::optional<platform::Key> key, const ProbeBudget& budget) {
     pending_ = key;
     budget_ = budget;

@@ -17,13 +17,14 @@ class ScreenReached : public platform::KeyboardClosed {};
 class ProbeStopped : public platform::KeyboardClosed {};
 
 struct ProbeBudget {
-    std::uint64_t calls = 4'000'000;    // machine calls in one probe
-    int answeredWaits = 256;            // "~/W" waits answered in one probe
+    std::uint64_t calls = 0;            // machine calls in one probe
+    int answeredWaits = 0;              // "~/W" waits answered in one probe
     std::uint32_t autoScrollTicks = 0;  // ticks an auto-scroll may run before a key stops it
 };
 
 class ProbeMachine final : public platform::Machine {
   public:
+    ProbeMachine();
     // The next probe: the key the reader presses (none at the start), and its budget.
     void startProbe(std::optional<platform::Key> key, const ProbeBudget& budget);
     // Whether the last probe stopped because the document kept making waits: a show that

@@ -5,6 +5,21 @@
 
 namespace selfdoc::check {
 
+void traceLocks(RunRecord& record) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (ReachedScreen& screen : record.screens) {
+            for (const int from : screen.lockCameFrom) {
+                const std::set<CodePlace> inherited =
+                    record.screens[static_cast<std::size_t>(from)].lockedBy;
+                for (const CodePlace& place : inherited) {
+                    changed = screen.lockedBy.insert(place).second || changed;
+                }
+            }
+        }
+    }
+}
+
 std::vector<ScreenCode> commandsOnScreen(const image::DocumentImage& document,
                                          const state::ViewState& view, int rows) {
     std::vector<ScreenCode> codes;

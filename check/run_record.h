@@ -14,10 +14,17 @@
 
 namespace selfdoc::check {
 
+// Where a code stands: its line and its byte in the line, both from 0.
+using CodePlace = std::pair<int, std::size_t>;
+
 struct ReachedScreen {
     state::ViewerState state;            // as the viewer waits there for the reader's key
     std::vector<int> next;               // the screens its keys lead to
     bool leadsSomewhereUnknown = false;  // a key's run went past its budget
+    // While the keys are locked: the "~/P" codes that locked them on the way here, and the
+    // locked screens whose key brought the lock along without drawing a "~/P".
+    std::set<CodePlace> lockedBy;
+    std::vector<int> lockCameFrom;
 };
 
 // Where a wait stood: topLine and columnOffset of the view, row and column of the drawing.
@@ -29,6 +36,9 @@ struct RunRecord {
     std::set<std::pair<int, int>> viewsDrawn;  // every view a full redraw began to draw
     bool complete = true;                      // every screen reached was followed
 };
+
+// Every screen's lockedBy, with the locks each inherits from the screens before it.
+void traceLocks(RunRecord& record);
 
 // A command a screen's drawing reads: its line and where it stands.
 struct ScreenCode {

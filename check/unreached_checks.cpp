@@ -14,8 +14,7 @@ void report(Findings& findings, int line, std::size_t column, std::string messag
 }
 
 // A locked screen from which no key leads to a free one, as far as the keys were followed.
-void reportLocks(const image::DocumentImage& document, const RunRecord& record,
-                 Findings& findings) {
+void reportLocks(const RunRecord& record, Findings& findings) {
     std::vector<bool> canFree(record.screens.size(), false);
     for (bool changed = true; changed;) {
         changed = false;
@@ -33,25 +32,22 @@ void reportLocks(const image::DocumentImage& document, const RunRecord& record,
             }
         }
     }
-    std::set<std::pair<int, std::size_t>> reported;
+    std::set<CodePlace> reported;
     for (std::size_t i = 0; i < record.screens.size(); ++i) {
         if (canFree[i]) {
             continue;
         }
-        const state::ViewState& view = record.screens[i].state.view;
-        int line = view.topLine;
-        std::size_t column = 0;
-        for (const ScreenCode& code : commandsOnScreen(document, view)) {
-            if (code.token.value == 'P') {
-                line = code.line;
-                column = code.position - code.lineStart;
-            }
+        std::set<CodePlace> locks = record.screens[i].lockedBy;
+        if (locks.empty()) {
+            locks.insert({record.screens[i].state.view.topLine, 0});
         }
-        if (reported.insert({line, column}).second) {
-            report(findings, line, column,
-                   "the keys are locked (\"~/P\") and no screen the reader can reach from here "
-                   "frees them again (\"~/R\"): only F1 to F10 and Esc work",
-                   "lock-never-released");
+        for (const auto& [line, column] : locks) {
+            if (reported.insert({line, column}).second) {
+                report(findings, line, column,
+                       "the keys are locked (\"~/P\") and no screen the reader can reach from "
+                       "here frees them again (\"~/R\"): only F1 to F10 and Esc work",
+                       "lock-never-released");
+            }
         }
     }
 }
@@ -100,11 +96,14 @@ void reportLabels(const image::DocumentImage& document, const RunRecord& record,
 
 }  // namespace
 
-Findings checkUnreached(const image::DocumentImage& document, const RunRecord& record) {
+Findings checkUnreached(const image::DocumentImage& document, const RunRecord& record,
+                        bool everyRunFollowed) {
     Findings findings;
-    reportLocks(document, record, findings);
-    reportWaits(document, record, findings);
-    reportLabels(document, record, findings);
+    reportLocks(record, findings);
+    if (everyRunFollowed) {
+        reportWaits(document, record, findings);
+        reportLabels(document, record, findings);
+    }
     return findings;
 }
 

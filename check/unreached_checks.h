@@ -7,7 +7,10 @@
 
 namespace selfdoc::check {
 
-// Only for a complete record: past the budget nothing can be said to be never reached.
-Findings checkUnreached(const image::DocumentImage& document, const RunRecord& record);
+// Only for a complete record: past the budget nothing can be said to be never reached. When a
+// key's run was cut, the screens it led to are unknown: waits and labels are then left out,
+// and a lock counts as freed by them.
+Findings checkUnreached(const image::DocumentImage& document, const RunRecord& record,
+                        bool everyRunFollowed);
 
 }  // namespace selfdoc::check

@@ -44,6 +44,15 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
     return report;
 }
 
+// One file's failure is that file's error: the files after it are still checked and reported.
+check::FileReport checkEachFile(const std::string& path, const check::CheckOptions& options) {
+    try {
+        return checkOneFile(path, options);
+    } catch (const std::exception& failure) {
+        return {path, {{check::Severity::Error, 0, 0, failure.what(), "check-failed"}}, {}};
+    }
+}
+
 }  // namespace
 
 void addCheckCommand(CLI::App& app, CheckCommandLine& line) {
@@ -85,7 +94,7 @@ int checkFiles(const CheckRequest& request) {
     std::vector<check::FileReport> reports;
     check::Findings all;
     for (const std::string& file : request.files) {
-        reports.push_back(checkOneFile(file, request.options));
+        reports.push_back(checkEachFile(file, request.options));
         all.insert(all.end(), reports.back().findings.begin(), reports.back().findings.end());
         if (!request.json) {
             check::writeFindings(std::cout, reports.back());

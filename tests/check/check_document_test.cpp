@@ -110,6 +110,89 @@ TEST(CheckDocument, EachSmallDocumentGivesItsFinding) {
     }
 }
 
+// What the reader would meet and the markup does not show: each case with the one finding
+// it must give, where it must.
+TEST(CheckDocument, EachMistakeAReaderWouldMeetIsFound) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool slides;
+        std::string finding;
+        int line;
+        int column;
+        std::string wording;
+        Severity severity;
+    } cases[] = {
+        {"a quit on the first screen", "one\nbye~/Q\n", false, "quit-at-start", 2, 4,
+         "ends the document as soon as it starts", Severity::Warning},
+        {"a quit behind a jump", "~/1 go~/Q\n~#1 x\n", false, "quit-at-start", 1, 7,
+         "before the reader can press a key", Severity::Warning},
+        {"a form feed inside a line", "one\ntwo\fthree\n", true, "stray-form-feed", 2, 4,
+         "shows as \"\xE2\x99\x80\"", Severity::Warning},
+        {"a form feed before text", "one\n\ftwo\n", true, "stray-form-feed", 2, 1,
+         "not on a line of its own", Severity::Warning},
+        {"text in its background colour", "~11hidden\n", false, "invisible-colour", 1, 1,
+         "\"~11\" draws the text after it in the colour of its background", Severity::Warning},
+        {"blinking in its background colour", "ok\nand ~f7this\n", false, "invisible-colour", 2, 5,
+         "\"~f7\"", Severity::Warning},
+        {"the colour runs on to the next line", "~00\nunseen\n", false, "invisible-colour", 1, 1,
+         "cannot be seen", Severity::Warning},
+        {"more lines than the Row field counts", std::string(10001, '\n'), false, "too-many-lines",
+         10000, 0, "has 10001 lines", Severity::Warning},
+        {"a colour code a scroll cuts", line(19) + "~1F" + line(80) + "\n", false,
+         "code-cut-by-scroll", 1, 20, "offset 20, the row starts inside \"~1F\": \"1F\"",
+         Severity::Warning},
+        {"a code past the 80 columns a scroll cuts", line(98) + "~4E" + line(10) + "\n", false,
+         "code-cut-by-scroll", 1, 99, "offset 100, the row starts inside \"~4E\": \"E\"",
+         Severity::Warning},
+        {"a header text a scroll cuts", line(90) + "~/H{A long title}" + "\n", false,
+         "code-cut-by-scroll", 1, 91, "inside \"~/H\": \" title}\" shows as text",
+         Severity::Warning},
+    };
+    for (const auto& c : cases) {
+        CheckOptions options;
+        options.slides = c.slides;
+        const CheckedDocument result = checked(c.text, options);
+        int found = 0;
+        for (const Finding& f : result.findings) {
+            if (f.name == c.finding) {
+                ++found;
+                EXPECT_EQ(f.line, c.line) << c.name;
+                EXPECT_EQ(f.column, c.column) << c.name;
+                EXPECT_EQ(f.severity, c.severity) << c.name;
+                EXPECT_NE(f.message.find(c.wording), std::string::npos)
+                    << c.name << ": " << f.message;
+            }
+        }
+        EXPECT_EQ(found, 1) << c.name << " gave:\n" << describe(result.findings);
+    }
+}
+
+// Alike, but meant: nothing is found (a note on a wide line aside).
+TEST(CheckDocument, WhatAReaderSeesAsMeantGivesNoFinding) {
+    const struct {
+        std::string text;
+        bool slides;
+    } cases[] = {
+        {"Press a key to leave ~/W~/Q\n", false},
+        {"top\n" + std::string(30, '\n') + "bye~/Q\n", false},
+        {"~11\n~1Fshown\n", false},
+        {"~77    \n~1F\n", false},
+        {"~97blinking\n", false},
+        {"one\n\f\ntwo\n", true},
+        {"two\xE2\x99\x80three\n", true},
+        {std::string(9999, '\n'), false},
+        {line(20) + "~1F" + line(70) + "\n", false},
+    };
+    for (const auto& c : cases) {
+        CheckOptions options;
+        options.slides = c.slides;
+        Findings found = checked(c.text, options).findings;
+        std::erase_if(found, [](const Finding& f) { return f.severity == Severity::Note; });
+        EXPECT_EQ(describe(found), "") << c.text.substr(0, 40);
+    }
+}
+
 TEST(CheckDocument, CleanDocumentsGiveNoFinding) {
     const std::string cases[] = {
         "",
@@ -131,6 +214,25 @@ TEST(CheckDocument, CleanDocumentsGiveNoFinding) {
         EXPECT_EQ(describe(result.findings), "") << text;
         EXPECT_TRUE(result.image) << text;
     }
+}
+
+// 300 lines, each searching for the label of the line seven on: every key lands on a screen
+// whose searches the viewer has to stop, and the run of all its screens takes more machine
+// calls than a run between two keys may; the check still follows every screen.
+TEST(CheckDocument, ARingOfSearchesIsFollowedToTheEnd) {
+    std::string text;
+    for (int n = 0; n < 300; ++n) {
+        text += "label " + std::to_string(n) + " line ~/{label " + std::to_string((n + 7) % 300) +
+                "}\n";
+    }
+    const CheckedDocument result = checked(text);
+    ASSERT_TRUE(result.image) << describe(result.findings);
+    bool loops = false;
+    for (const Finding& f : result.findings) {
+        EXPECT_NE(f.name, "run-cut") << f.message;
+        loops = loops || f.name == "cycle-stopped";
+    }
+    EXPECT_TRUE(loops);
 }
 
 TEST(CheckDocument, EveryUnmappableCharacterIsToldUpToALimit) {

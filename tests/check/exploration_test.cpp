@@ -20,8 +20,17 @@ std::string describe(const Findings& findings) {
     return text;
 }
 
-std::string explored(const std::string& text) {
-    return describe(exploreDocument(documentOf(text)));
+std::string explored(const std::string& text, const ExplorationLimits& limits = {}) {
+    return describe(exploreDocument(documentOf(text), limits));
+}
+
+const Finding* named(const Findings& findings, std::string_view name) {
+    for (const Finding& f : findings) {
+        if (f.name == name) {
+            return &f;
+        }
+    }
+    return nullptr;
 }
 
 // The menu locks the keys; each function key leads to a section that frees them, and F10
@@ -47,6 +56,52 @@ TEST(Exploration, AMenuSectionThatLocksForGoodIsFound) {
 TEST(Exploration, ALockedScreenIsFoundAtItsLock) {
     EXPECT_EQ(explored("Welcome~/P\nthe rest\n"), "1:8 lock-never-released\n");
     EXPECT_EQ(explored("Welcome~/P\n~#1 free~/R\n"), "");
+}
+
+// A screen that a function key reaches keeps the lock of the screen before it: the finding
+// stays with the "~/P" that set it, and is given once.
+TEST(Exploration, ALockCarriedToAnotherScreenIsToldOnceAtItsLock) {
+    EXPECT_EQ(explored("abc~/P\n~#1 x\n"), "1:4 lock-never-released\n");
+    EXPECT_EQ(explored(documentWith(60, {{0, "menu~/P"}, {30, "~#1 part"}, {50, "~#2 end"}})),
+              "1:5 lock-never-released\n");
+    // Locked on the way: the start jumps past the "~/P" before the first screen shows.
+    EXPECT_EQ(explored(documentWith(60, {{0, "go~/P~/1"}, {40, "~#1 here"}})),
+              "1:3 lock-never-released\n");
+}
+
+// Past a limit the run is cut, and a note says where; what the run found before the cut is
+// still told, and nothing is called never reached.
+TEST(Exploration, ARunPastItsLimitsIsCutWithANoteThatSaysWhere) {
+    std::string text = documentWith(23, {{0, "~/W top"}});
+    for (int line = 23; line < 100; ++line) {
+        text += std::string(80, line == 60 ? 'w' : 'x') + (line == 60 ? "~/W\n" : "\n");
+    }
+    ExplorationLimits oneScreen;
+    oneScreen.screens = 1;
+    const Findings screens = exploreDocument(documentOf(text), oneScreen);
+    ASSERT_EQ(describe(screens), "24:0 run-cut\n");
+    EXPECT_NE(screens[0].message.find("cut after 1 screen, at the screen PgDn from the screen at "
+                                      "line 1 leads to (and 1 more cut): waits, labels"),
+              std::string::npos)
+        << screens[0].message;
+
+    ExplorationLimits shortRuns;
+    shortRuns.probeCalls = 2000;  // enough for the short lines of the start, not for the rest
+    const Findings calls = exploreDocument(documentOf(text), shortRuns);
+    const Finding* cut = named(calls, "run-cut");
+    ASSERT_NE(cut, nullptr) << describe(calls);
+    EXPECT_EQ(cut->severity, Severity::Note);
+    EXPECT_EQ(cut->line, 24);
+    EXPECT_NE(cut->message.find("the run of PgDn from the screen at line 1 was cut after 2000 "
+                                "machine calls without a key wait, drawing the screen at line 24"),
+              std::string::npos)
+        << cut->message;
+    EXPECT_EQ(named(calls, "wait-never-reached"), nullptr) << describe(calls);
+
+    const std::string loop = "top\n~/T\n" + text;
+    const Findings cutLoop = exploreDocument(documentOf(loop), oneScreen);
+    EXPECT_NE(named(cutLoop, "cycle-stopped"), nullptr) << describe(cutLoop);
+    EXPECT_NE(named(cutLoop, "run-cut"), nullptr) << describe(cutLoop);
 }
 
 TEST(Exploration, ATwoSlideLoopWithoutWaitsIsStoppedByTheViewer) {

@@ -149,6 +149,53 @@ TEST_F(Check, ADosFileIsCheckedAsItStands) {
     EXPECT_EQ(run.out.rfind(path("DOS.EXE") + ":1:81: warning:", 0), 0u) << run.out;
 }
 
+// Two documents the viewer shows at once whose runs on the emulated machine once ended the
+// whole check: a ring of searches, and a wait, a command, a scroll and labels.
+const std::string ringFixture = SELFDOC_SOURCE_DIR "/tests/fixtures/search_ring.txt";
+const std::string waitFixture = SELFDOC_SOURCE_DIR "/tests/fixtures/wait_command_scroll.txt";
+
+TEST_F(Check, EveryFileOfARunIsReportedInEveryForm) {
+    const std::string other = file("other.txt", wideCode);
+    const ProgramRun text = runProgram({selfdoc, "check", ringFixture, waitFixture, other});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    EXPECT_NE(text.out.find(ringFixture + ":1:14: warning: the viewer has to stop a loop here"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(waitFixture + ":29:46: note: runs the command"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(other + ":1:81: warning:"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("run-cut"), std::string::npos) << text.out;
+
+    const ProgramRun json =
+        runProgram({selfdoc, "check", "--format=json", ringFixture, waitFixture, other});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    for (const std::string& name : {ringFixture, waitFixture, other}) {
+        EXPECT_NE(json.out.find("{\"file\":\"" + name + "\",\"findings\":[{"), std::string::npos)
+            << name;
+    }
+}
+
+TEST_F(Check, PackPacksTheDocumentsInEveryForm) {
+    for (const std::string& fixture : {ringFixture, waitFixture}) {
+        std::vector<std::vector<std::string>> forms{{}, {"--dos"}};
+        if (SELFDOC_WEB_BUILT) {
+            forms.push_back({"--html"});
+        }
+        for (const std::vector<std::string>& form : forms) {
+            const std::string output =
+                path("out" + std::to_string(form.size()) + fs::path(fixture).stem().string() +
+                     (form.empty() ? "" : form[0]));
+            std::vector<std::string> command{selfdoc, "pack", fixture, "-o", output};
+            command.insert(command.end(), form.begin(), form.end());
+            const ProgramRun packed = runProgram(command);
+            EXPECT_EQ(packed.exitCode, 0) << fixture << " " << packed.err;
+            EXPECT_NE(packed.err.find("packed with"), std::string::npos) << packed.err;
+            EXPECT_TRUE(fs::exists(output)) << output;
+        }
+    }
+}
+
 // Clean under --strict: nothing to warn of. The tour's deliberately wide line is a note.
 TEST_F(Check, TheWorkedExampleAndTheTourAreClean) {
     const std::string example = SELFDOC_SOURCE_DIR "/examples/presentation.txt";
