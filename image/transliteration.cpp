@@ -40,10 +40,12 @@ constexpr std::array punctuation{
     Entry{U'\u02BC', "'", Quote},
 };
 
-// Near forms of glyphs whose bytes a text reads as a line end or a tab. The inverse white
-// circle (0Ah) has none.
+// Near forms of glyphs whose bytes a text reads as a line end or a tab: the white circle
+// becomes "o", the eighth note the beamed notes of 0Eh. The inverse white circle (0Ah) has
+// none.
 constexpr std::array controlGlyphs{
-    Entry{U'\u25CB', "o", Glyph}, Entry{U'\u266A', "\x0E", Glyph},  // the beamed eighth notes
+    Entry{U'\u25CB', "o", Glyph},
+    Entry{U'\u266A', "\x0E", Glyph},
 };
 
 // The base letter of each character from U+00C0 to U+017F; "?" where there is none.
