@@ -10,6 +10,7 @@
 #include "check/view_checks.h"
 #include "image/build_image.h"
 #include "image/slides.h"
+#include "platform/cp437.h"
 #include "platform/utf8.h"
 
 namespace selfdoc::check {
@@ -35,20 +36,32 @@ Finding findingAt(Severity severity, const image::SourcePosition& at, std::strin
             std::move(name)};
 }
 
+// A character code page 437 lacks, or a glyph whose byte the text reads as a line end, a
+// tab or a page break.
+Finding unheldFinding(const image::UnmappableCharacter& unheld) {
+    std::string message =
+        codePoint(unheld.character) + " " + std::string(image::unheldReason(unheld.reason));
+    if (const auto near = image::transliterate(unheld.character)) {
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(near->replacement.data()),
+            near->replacement.size());
+        message += "; --transliterate makes it \"" + platform::cp437::rowUtf8(bytes) + "\"";
+    }
+    return findingAt(
+        Severity::Error, unheld.at, message,
+        unheld.reason == image::Unheld::NoGlyph ? "unmappable-character" : "control-glyph");
+}
+
 void reportUnmappable(const image::ImportedText& imported, Findings& findings) {
     const auto& all = imported.unmappable;
     for (std::size_t i = 0; i < all.size() && i < unmappableShown; ++i) {
-        std::string message = codePoint(all[i].character) + " has no code page 437 form";
-        if (const auto near = image::transliterate(all[i].character)) {
-            message += "; --transliterate makes it \"" + std::string(near->replacement) + "\"";
-        }
-        findings.push_back(findingAt(Severity::Error, all[i].at, message, "unmappable-character"));
+        findings.push_back(unheldFinding(all[i]));
     }
     if (all.size() > unmappableShown) {
         findings.push_back(findingAt(Severity::Error, all[unmappableShown].at,
                                      "and " + std::to_string(all.size() - unmappableShown) +
-                                         " more characters from here on have no code page 437 "
-                                         "form",
+                                         " more characters from here on cannot be held "
+                                         "either",
                                      "unmappable-character"));
     }
 }
@@ -139,7 +152,7 @@ CheckedDocument checkImage(image::DocumentImage document, const CheckOptions& op
 CheckedDocument checkText(std::span<const std::uint8_t> file, std::span<const std::uint8_t> title,
                           const CheckOptions& options) {
     image::ImportOptions importing{options.encoding, options.keepTabs, image::Unmappable::Replace,
-                                   options.transliterate};
+                                   options.transliterate, options.slides};
     const auto read = image::importText(file, importing);
     CheckedDocument checked;
     if (!read) {

@@ -64,6 +64,7 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     const std::string name = std::filesystem::path(path).stem().string();
     image::ImportOptions options;
     options.keepTabs = true;
+    options.oneRow = true;
     options.unmappable = image::Unmappable::Replace;
     std::vector<std::uint8_t> title =
         image::importText({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()},

@@ -6,7 +6,7 @@
 
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/text_mode.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -97,11 +97,8 @@ bool replaceOnce(std::string& text, std::string_view marker, std::string_view re
 }  // namespace
 
 std::string headerTitle(const image::DocumentImage& document) {
-    std::string title;
-    for (std::size_t i = 0; i < 80; ++i) {
-        const std::uint8_t c = document.headerLine[i];
-        platform::utf8::append(title, c == 0 ? U' ' : platform::cp437::glyphOf(c));
-    }
+    const std::string title =
+        platform::cp437::rowUtf8(std::span(document.headerLine).first(platform::screenColumns));
     const auto first = title.find_first_not_of(' ');
     return first == std::string::npos
                ? ""

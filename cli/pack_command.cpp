@@ -12,7 +12,6 @@
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
 #include "platform/host/host_files.h"
-#include "platform/utf8.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -47,6 +46,7 @@ std::string defaultOutput(const std::string& input, bool html) {
 Result<std::vector<std::uint8_t>> titleBytes(const std::string& title) {
     image::ImportOptions options;
     options.keepTabs = true;
+    options.oneRow = true;
     auto converted = image::importText(
         {reinterpret_cast<const std::uint8_t*>(title.data()), title.size()}, options);
     if (!converted) {
@@ -156,18 +156,10 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
     if (!loaded) {
         return report(fileError, loaded.error().message);
     }
-    // As stored; in UTF-8 the line ends are LF, as text files on this system have them.
-    std::string text;
-    for (const std::uint8_t byte : loaded->image.text) {
-        if (toUtf8 && byte == '\r') {
-            continue;
-        }
-        if (toUtf8 && byte >= 0x80) {
-            platform::utf8::append(text, platform::cp437::glyphOf(byte));
-        } else {
-            text.push_back(static_cast<char>(byte));
-        }
-    }
+    // As stored, or converted as every UTF-8 output is: glyphs, LF line ends.
+    const std::vector<std::uint8_t>& stored = loaded->image.text;
+    const std::string text =
+        toUtf8 ? platform::cp437::textUtf8(stored) : std::string(stored.begin(), stored.end());
     if (output.empty() || output == "-") {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         std::cout.flush();

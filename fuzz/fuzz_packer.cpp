@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportOptions options;
     options.encoding = static_cast<TextEncoding>(data[0] % 3);
     options.keepTabs = (data[0] & 0x10) != 0;
+    options.slides = (data[0] & 0x40) != 0;
     options.unmappable = (data[0] & 0x20) != 0 ? Unmappable::Replace : Unmappable::Refuse;
     const std::span<const std::uint8_t> text(data + 1, size - 1);
     const auto imported = importText(text, options);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/cp437.h"
 #include "platform/utf8.h"
 
 namespace selfdoc::image {
@@ -43,19 +42,25 @@ void countReplacement(std::vector<ReplacementCount>& counts, ReplacementKind kin
 std::string unmappableRefusal(const std::vector<UnmappableCharacter>& unmappable) {
     const UnmappableCharacter& first = unmappable.front();
     std::string refusal = "line " + std::to_string(first.at.line) + ", column " +
-                          std::to_string(first.at.column) + ": " + describe(first.character) +
-                          " has no code page 437 form";
+                          std::to_string(first.at.column) + ": " + describe(first.character) + " " +
+                          std::string(unheldReason(first.reason));
     if (unmappable.size() > 1) {
-        refusal += ", and " + std::to_string(unmappable.size() - 1) + " more characters have none";
+        const bool allLackForms = std::all_of(unmappable.begin(), unmappable.end(),
+                                              [](auto& c) { return c.reason == Unheld::NoGlyph; });
+        refusal += ", and " + std::to_string(unmappable.size() - 1) + " more characters " +
+                   (allLackForms ? "have none" : "cannot be held");
     }
     return refusal;
 }
 
-// Every character the code page lacks is noted; it becomes its near form when asked, else "?".
+// Every character the text cannot hold is noted; it becomes its near form when asked, else
+// "?".
 void appendCharacter(ImportedText& result, char32_t character, SourcePosition at,
                      const ImportOptions& options) {
-    if (const auto byte = platform::cp437::byteFor(character)) {
-        result.text.push_back(*byte);
+    const TextByte held =
+        textByteFor(character, {options.keepTabs, options.slides, options.oneRow});
+    if (held.byte) {
+        result.text.push_back(*held.byte);
         return;
     }
     if (options.transliterate) {
@@ -66,7 +71,7 @@ void appendCharacter(ImportedText& result, char32_t character, SourcePosition at
             return;
         }
     }
-    result.unmappable.push_back({at, character});
+    result.unmappable.push_back({at, character, held.reason});
     result.text.push_back('?');
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/build_image.h"
+#include "image/text_characters.h"
 #include "image/transliteration.h"
 
 namespace selfdoc::image {
@@ -28,8 +29,11 @@ struct ImportOptions {
     bool keepTabs = false;
     Unmappable unmappable = Unmappable::Refuse;
     // Characters the code page lacks become their nearest form first: typographic quotes and
-    // dashes, the ellipsis, special spaces, (c) (R) TM, and accented letters' base letters.
+    // dashes, the ellipsis, special spaces, (c) (R) TM, and accented letters' base letters;
+    // so do the glyphs the text cannot hold that have one (text_characters.h).
     bool transliterate = false;
+    bool slides = false;  // the text is laid out as slides: the form feed parts pages
+    bool oneRow = false;  // a title, drawn as it stands: every glyph is held
 };
 
 // Where a character stands in the file, from 1, counted in characters.
@@ -41,6 +45,7 @@ struct SourcePosition {
 struct UnmappableCharacter {
     SourcePosition at;
     char32_t character = 0;
+    Unheld reason = Unheld::NoGlyph;
 };
 
 // How many characters of one kind transliteration replaced, and where the first stood.
@@ -52,7 +57,8 @@ struct ReplacementCount {
 
 struct ImportedText {
     std::vector<std::uint8_t> text;
-    // Every character left with no code page 437 form ("?" in the text), in the order of the
+    // Every character the text cannot hold ("?" in the text): none in code page 437, or a
+    // glyph whose byte the text reads as a line end, tab or page break; in the order of the
     // file.
     std::vector<UnmappableCharacter> unmappable;
     // One entry per kind met, in the order of ReplacementKind.
@@ -60,7 +66,8 @@ struct ImportedText {
 };
 
 // The text as code page 437 bytes, or why it cannot be one: it is not the UTF-8 it was said
-// to be, or (refusing) it holds characters with no code page 437 form.
+// to be, or (refusing) it holds characters it cannot hold. Code page 437 bytes are taken as
+// they are, with the meanings the text gives them: every byte is held.
 Result<ImportedText> importText(std::span<const std::uint8_t> file, const ImportOptions& options);
 
 // Expands each TAB to the next stop of 8 columns, counting only what the viewer shows of the

@@ -40,6 +40,14 @@ constexpr std::array punctuation{
     Entry{U'\u02BC', "'", Quote},
 };
 
+// Near forms of glyphs whose bytes a text reads as a line end or a tab: the white circle
+// becomes "o", the eighth note the beamed notes of 0Eh. The inverse white circle (0Ah) has
+// none.
+constexpr std::array controlGlyphs{
+    Entry{U'\u25CB', "o", Glyph},
+    Entry{U'\u266A', "\x0E", Glyph},
+};
+
 // The base letter of each character from U+00C0 to U+017F; "?" where there is none.
 constexpr std::string_view latin1Letters =
     "AAAAAA?CEEEEIIIIDNOOOOO?OUUUUY??aaaaaa?ceeeeiiiidnooooo?ouuuuy?y";
@@ -64,6 +72,11 @@ std::optional<Transliteration> baseLetter(char32_t character) {
 }  // namespace
 
 std::optional<Transliteration> transliterate(char32_t character) {
+    for (const Entry& entry : controlGlyphs) {
+        if (entry.character == character) {
+            return Transliteration{entry.replacement, entry.kind};
+        }
+    }
     if (platform::cp437::byteFor(character)) {
         return std::nullopt;
     }
@@ -87,6 +100,8 @@ std::string_view replacementDescription(ReplacementKind kind) {
             return "no-break and thin spaces replaced by a space";
         case Symbol:
             return "copyright, registered and trade mark signs replaced by (c) (R) TM";
+        case Glyph:
+            return "white circles and eighth notes replaced by o and \u266B";
         case Letter:
             break;
     }

@@ -54,8 +54,32 @@ char32_t glyphOf(std::uint8_t byte) {
 }
 
 std::string glyphUtf8(std::uint8_t byte) {
+    return rowUtf8({&byte, 1});
+}
+
+std::string rowUtf8(std::span<const std::uint8_t> row) {
     std::string out;
-    utf8::append(out, glyphOf(byte));
+    out.reserve(row.size());
+    for (const std::uint8_t byte : row) {
+        utf8::append(out, glyphOf(byte));
+    }
+    return out;
+}
+
+std::string textUtf8(std::span<const std::uint8_t> text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::uint8_t byte = text[at];
+        if (byte == '\r' || byte == '\n') {
+            out.push_back('\n');
+            if (byte == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+                ++at;
+            }
+        } else {
+            utf8::append(out, glyphOf(byte));
+        }
+    }
     return out;
 }
 

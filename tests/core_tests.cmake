@@ -12,6 +12,7 @@ set(selfdoc_unit_test_sources
     image/legacy_layout_test.cpp
     image/packed_executable_test.cpp
     image/text_import_test.cpp
+    image/text_characters_test.cpp
     image/stored_format_test.cpp
     image/transliteration_test.cpp
     image/slides_test.cpp

@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include "platform/cp437.h"
-#include "platform/utf8.h"
 
 namespace selfdoc::platform::browser {
 namespace {
@@ -22,19 +21,6 @@ std::string upperCase(std::string_view text) {
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return upper;
-}
-
-std::string utf8Text(std::span<const std::uint8_t> stored) {
-    std::string text;
-    text.reserve(stored.size());
-    for (const std::uint8_t byte : stored) {
-        if (byte < 0x80) {
-            text.push_back(static_cast<char>(byte));
-        } else {
-            utf8::append(text, cp437::glyphOf(byte));
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -53,7 +39,7 @@ std::vector<std::uint8_t> downloadBytes(std::string_view name,
     if (!wantsUtf8(name)) {
         return {stored.begin(), stored.end()};
     }
-    const std::string text = utf8Text(stored);
+    const std::string text = cp437::textUtf8(stored);
     return {text.begin(), text.end()};
 }
 
@@ -158,7 +144,7 @@ bool BrowserMachine::closeFile(FileHandle handle) {
     const PendingFile pending = std::move(file->second);
     files_.erase(file);
     if (isPrinterName(pending.name)) {
-        page_.print(utf8Text(pending.bytes));
+        page_.print(cp437::textUtf8(pending.bytes));
         return true;
     }
     const char* description = wantsUtf8(pending.name)

@@ -70,7 +70,8 @@ class BrowserMachine final : public Machine {
 bool isPrinterName(std::string_view name);
 
 // What a download of the document holds: the bytes as stored (code page 437), or UTF-8 when
-// the name ends in ".txt" (in any letter case); line ends stay CR LF.
+// the name ends in ".txt" (in any letter case): then converted as every UTF-8 output is
+// (cp437::textUtf8), glyphs for the control bytes and LF line ends.
 std::vector<std::uint8_t> downloadBytes(std::string_view name,
                                         std::span<const std::uint8_t> stored);
 bool wantsUtf8(std::string_view name);

@@ -217,7 +217,7 @@ test("T offers the document as a download, as stored or as UTF-8", async () => {
   const cases = [["OUT.DOC", Buffer.from([0x42, 0x6F, 0x78, 0x20, 0xC9, 0xCD, 0xBB, 0x0D, 0x0A,
                                           0x7E, 0x31, 0x45, ...Buffer.from("colour"), 0x0D, 0x0A]),
                   /code page 437/],
-                 ["out.txt", Buffer.from(text.replace(/\n/g, "\r\n")), /UTF-8/]];
+                 ["out.txt", Buffer.from(text), /UTF-8/]];  // converted: LF line ends
   for (const [name, expected, description] of cases) {
     await page.press("t");
     await page.waitForScreen((r) => r[5].includes("ENTER:"));
@@ -239,7 +239,7 @@ test("LPT1 goes to the print dialog and the view comes back", async () => {
   await page.press("Enter");
   await page.waitFor("document.getElementById('note').textContent.includes('print dialog')");
   assert.equal(await page.evaluate("document.getElementById('printout').textContent"),
-               "line 1\r\nline 2\r\nline 3\r\nline 4\r\nline 5\r\n");
+               "line 1\nline 2\nline 3\nline 4\nline 5\n");
   await page.waitForScreen((r) => r[1].trimEnd() === "line 1");
 });
 

@@ -249,6 +249,70 @@ TEST(CheckDocument, EveryUnmappableCharacterIsToldUpToALimit) {
     EXPECT_FALSE(result.image);
 }
 
+// Glyphs whose bytes the text reads as a line end, a tab or a page break: each an error at
+// its own line and column of the input, with the near form --transliterate would store.
+TEST(CheckDocument, GlyphsTheTextCannotHoldAreErrorsWhereTheyStand) {
+    CheckOptions slides;
+    slides.slides = true;
+    const struct {
+        const char* name;
+        std::string text;
+        CheckOptions options;
+        int line;
+        int column;
+        const char* message;
+    } cases[] = {
+        {"inverse white circle",
+         "ok\na \u25D9 b\n",
+         {},
+         2,
+         3,
+         "U+25D9 \"\u25D9\" shares its byte with the line end: a text cannot hold it"},
+        {"eighth note",
+         "\u266A\n",
+         {},
+         1,
+         1,
+         "U+266A \"\u266A\" shares its byte with the line end: a text cannot hold it; "
+         "--transliterate makes it \"\u266B\""},
+        {"white circle",
+         "\u00E9\u00E9\u25CB\n",
+         {},
+         1,
+         3,
+         "U+25CB \"\u25CB\" shares its byte with the tab, which becomes spaces (--keep-tabs "
+         "keeps it); --transliterate makes it \"o\""},
+        {"female sign in slides", "one\n\f\ntwo \u2640\n", slides, 3, 5,
+         "U+2640 \"\u2640\" shares its byte with the form feed, which parts pages under "
+         "--slides"},
+    };
+    for (const auto& c : cases) {
+        const CheckedDocument result = checked(c.text, c.options);
+        ASSERT_EQ(result.findings.size(), 1u) << c.name << "\n" << describe(result.findings);
+        const Finding& finding = result.findings[0];
+        EXPECT_EQ(finding.severity, Severity::Error) << c.name;
+        EXPECT_EQ(finding.name, "control-glyph") << c.name;
+        EXPECT_EQ(finding.line, c.line) << c.name;
+        EXPECT_EQ(finding.column, c.column) << c.name;
+        EXPECT_EQ(finding.message, c.message) << c.name;
+        EXPECT_FALSE(result.image) << c.name;
+    }
+}
+
+TEST(CheckDocument, TransliteratedGlyphsPackWithAWarning) {
+    CheckOptions options;
+    options.transliterate = true;
+    const CheckedDocument result = checked("\u25CB one \u266A\n", options);
+    ASSERT_TRUE(result.image) << describe(result.findings);
+    ASSERT_EQ(result.findings.size(), 1u) << describe(result.findings);
+    EXPECT_EQ(result.findings[0].name, "transliterated");
+    EXPECT_EQ(std::string(result.image->text.begin(), result.image->text.end()), "o one \x0E\r\n");
+    // Kept tabs hold the white circle itself.
+    CheckOptions keptTabs;
+    keptTabs.keepTabs = true;
+    EXPECT_TRUE(checked("\u25CB one\n", keptTabs).findings.empty());
+}
+
 TEST(CheckDocument, TransliterationWarnsOncePerKind) {
     CheckOptions options;
     options.transliterate = true;

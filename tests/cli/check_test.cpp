@@ -44,6 +44,7 @@ TEST_F(Check, ExitCodesAndTheCompilersForm) {
     const std::string clean = file("clean.txt", "Hello ~4Eworld\n");
     const std::string warned = file("warned.txt", wideCode);
     const std::string wrong = file("wrong.txt", "a\xE2\x82\xAC\n");
+    const std::string glyphs = file("glyphs.txt", "a \u25D9 b \u25CB c \u266A d\n");
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
@@ -55,6 +56,7 @@ TEST_F(Check, ExitCodesAndTheCompilersForm) {
         {{"--strict", clean}, 0, ""},
         {{wrong, clean}, 1, wrong + ":1:2: error: U+20AC \"€\" has no code page 437 form"},
         {{path("missing.txt")}, 1, path("missing.txt") + ": error: "},
+        {{glyphs}, 1, glyphs + ":1:3: error: U+25D9 \"\u25D9\" shares its byte with the line end"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> command{selfdoc, "check"};

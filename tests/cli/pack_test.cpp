@@ -9,6 +9,7 @@
 #include "e2e/run_program.h"
 #include "image/build_image.h"
 #include "image/packed_executable.h"
+#include "platform/browser/browser_machine.h"
 #include "platform/version.h"
 #include "support/files.h"
 
@@ -77,6 +78,47 @@ TEST_F(Pack, UnpackConvertsToUtf8AndWritesAFile) {
     EXPECT_EQ(info.out, "title: box\nlines: 1\ntext: 5 bytes\nform: self-displaying executable\n");
 }
 
+// The pipe, unpack --utf-8, the page's download as .txt and info convert the same bytes the
+// same way: the glyph of every byte, control bytes and 7Fh included, and LF line ends.
+TEST_F(Pack, EveryUtf8OutputConvertsTheSameBytesAlike) {
+    std::string controls;  // 01h to 1Fh, but the line ends
+    for (int byte = 0x01; byte < 0x20; ++byte) {
+        if (byte != '\n' && byte != '\r') {
+            controls.push_back(static_cast<char>(byte));
+        }
+    }
+    std::string upper;
+    for (int byte = 0x7F; byte <= 0xFF; ++byte) {
+        upper.push_back(static_cast<char>(byte));
+    }
+    const std::string source = file("all.txt", controls + " ASCII }\n" + upper + "\nend\n");
+    ASSERT_EQ(runProgram({selfdoc, "pack", "--encoding", "cp437", "--keep-tabs", "--title",
+                          controls, source, "-o", path("all")})
+                  .exitCode,
+              0);
+    const std::string stored = runProgram({selfdoc, "unpack", path("all")}).out;
+    ASSERT_EQ(stored, controls + " ASCII }\r\n" + upper + "\r\nend\r\n");
+
+    const std::string unpacked = runProgram({selfdoc, "unpack", "--utf-8", path("all")}).out;
+    const std::string piped = runProgram({selfdoc, "view", path("all")}).out;
+    const std::vector<std::uint8_t> downloaded = platform::browser::downloadBytes(
+        "ALL.TXT", {reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()});
+    EXPECT_EQ(piped, unpacked);
+    EXPECT_EQ(std::string(downloaded.begin(), downloaded.end()), unpacked);
+    const std::string firstLine = unpacked.substr(0, unpacked.find(" ASCII"));
+    EXPECT_EQ(runProgram({selfdoc, "info", path("all")}).out.rfind("title: " + firstLine + "\n", 0),
+              0u);
+
+    // The arrows and faces of 18h to 1Bh, 01h and 03h; the house of 7Fh; no CR anywhere.
+    EXPECT_NE(firstLine.find("\u263A\u263B\u2665"), std::string::npos) << firstLine;
+    EXPECT_NE(firstLine.find("\u2191\u2193\u2192\u2190"), std::string::npos) << firstLine;
+    EXPECT_EQ(unpacked.find('\r'), std::string::npos);
+    EXPECT_EQ(unpacked.rfind("\n\u2302\u00C7", std::string::npos), firstLine.size() + 8);
+    for (unsigned char c : unpacked) {
+        EXPECT_TRUE(c >= 0x20 || c == '\n') << static_cast<int>(c);
+    }
+}
+
 TEST_F(Pack, EveryRefusalLeavesNoOutputBehind) {
     const std::string large(60000, 'x');
     fs::create_directory(path("folder"));
@@ -90,6 +132,10 @@ TEST_F(Pack, EveryRefusalLeavesNoOutputBehind) {
          {file("euro.txt", "ab\ncd\xE2\x82\xAC\n"), "-o", path("out")},
          1,
          "euro.txt:2:3: error: U+20AC \"€\" has no code page 437 form"},
+        {"a glyph whose byte is a tab",
+         {file("circle.txt", "a \u25CB b\n"), "-o", path("out")},
+         1,
+         "circle.txt:1:3: error: U+25CB \"\u25CB\" shares its byte with the tab"},
         {"title too wide",
          {file("t.txt", "x\n"), "-o", path("out"), "--title", std::string(81, 'T')},
          1,

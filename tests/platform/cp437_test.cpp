@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace selfdoc::platform::cp437 {
 namespace {
 
@@ -32,6 +34,24 @@ TEST(Cp437, AsciiKeepsItsBytesAndOtherCharactersHaveNone) {
     EXPECT_EQ(byteFor(U'z'), 'z');
     EXPECT_EQ(byteFor(U'€'), std::nullopt);
     EXPECT_EQ(byteFor(U'\u4E2D'), std::nullopt);
+}
+
+// The conversion every UTF-8 output shares: glyphs for every byte, LF for every line end.
+TEST(Cp437, TextConvertsToGlyphsWithLfLineEnds) {
+    const struct {
+        std::vector<std::uint8_t> stored;
+        const char* utf8;
+    } cases[] = {
+        {{'a', '\r', '\n', 'b', '\r', '\n'}, "a\nb\n"},
+        {{'a', '\r', 'b', '\n', 'c'}, "a\nb\nc"},  // ends standing alone
+        {{0x01, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x7F}, "\u263A\u2665\u2191\u2193\u2192\u2190\u2302"},
+        {{0x00, 0x09, 0x0C, 0xDB}, " \u25CB\u2640\u2588"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(textUtf8(c.stored), c.utf8) << c.utf8;
+    }
+    // A row (a title) has no line ends: 0Ah and 0Dh show their glyphs.
+    EXPECT_EQ(rowUtf8(std::vector<std::uint8_t>{0x0A, 0x0D}), "\u25D9\u266A");
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ TEST(BrowserMachine, AFileIsOfferedAsStoredAndATxtNameAsUtf8) {
     EXPECT_EQ(page.downloaded, (std::vector<std::uint8_t>{'A', 0xC9, '\r', '\n'}));
     EXPECT_NE(page.downloadDescription.find("code page 437"), std::string::npos);
 
-    writeDocument(machine, "notes.TXT", {'A', 0xC9, '\r', '\n'});
-    EXPECT_EQ(std::string(page.downloaded.begin(), page.downloaded.end()), "A\u2554\r\n");
+    // Converted as every UTF-8 output is: the glyphs of control bytes, LF line ends.
+    writeDocument(machine, "notes.TXT", {'A', 0xC9, 0x18, 0x01, '\r', '\n'});
+    EXPECT_EQ(std::string(page.downloaded.begin(), page.downloaded.end()), "A\u2554\u2191\u263A\n");
     EXPECT_NE(page.downloadDescription.find("UTF-8"), std::string::npos);
 }
 
