@@ -30,7 +30,7 @@ std::vector<std::span<const std::uint8_t>> linesOf(std::span<const std::uint8_t>
 
 }  // namespace
 
-// The glyph of byte 0Ch, "â", imports as that byte too: a line is looked at only where the
+// The glyph of byte 0Ch, "♀", imports as that byte too: a line is looked at only where the
 // file itself holds a form feed, and the finding stands at the line's first 0Ch byte.
 Findings checkFormFeeds(std::span<const std::uint8_t> file, std::span<const std::uint8_t> text) {
     Findings findings;
@@ -38,11 +38,12 @@ Findings checkFormFeeds(std::span<const std::uint8_t> file, std::span<const std:
     const auto textLines = linesOf(text);
     for (std::size_t line = 0; line < textLines.size() && line < fileLines.size(); ++line) {
         const std::span<const std::uint8_t> bytes = textLines[line];
-        if (std::ranges::find(fileLines[line], formFeed) == fileLines[line].end() ||
+        if (std::find(fileLines[line].begin(), fileLines[line].end(), formFeed) ==
+                fileLines[line].end() ||
             (bytes.size() == 1 && bytes[0] == formFeed)) {
             continue;
         }
-        const auto at = std::ranges::find(bytes, formFeed);
+        const auto at = std::find(bytes.begin(), bytes.end(), formFeed);
         if (at == bytes.end()) {
             continue;
         }
