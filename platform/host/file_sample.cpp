@@ -84,7 +84,7 @@ Result<void> readTail(int fd, const struct stat& status, FileSample& sample,
         const std::size_t dropped = rest.size() - bounds.tail;
         rest.erase(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dropped));
     }
-    if (offset == sample.head.size() && rest.size() < bounds.tail) {
+    if (offset == sample.head.size() && !rest.empty() && rest.size() < bounds.tail) {
         // A short rest: the tail begins in the head.
         const std::size_t borrowed = std::min(bounds.tail - rest.size(), sample.head.size());
         rest.insert(rest.begin(), sample.head.end() - static_cast<std::ptrdiff_t>(borrowed),

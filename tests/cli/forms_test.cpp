@@ -215,14 +215,15 @@ TEST_F(Forms, PackReplacesOnlyAnEarlierPackedDocument) {
             const ProgramRun run = runProgram(command);
             if (replaced) {
                 EXPECT_EQ(run.exitCode, 0) << c.name << form << ": " << run.err;
-                EXPECT_NE(fileContent(output), c.bytes) << c.name << form;
+                EXPECT_TRUE(fileContent(output) != c.bytes)
+                    << c.name << form;  // not printed: it may be large
                 continue;
             }
             EXPECT_EQ(run.exitCode, 2) << c.name << form;
             const std::string message = "selfdoc: " + output + ": exists and " + c.packRefusal;
             EXPECT_EQ(run.err.rfind(message, 0), 0u) << c.name << form << ": " << run.err;
             EXPECT_TRUE(run.err.ends_with("; use --force to replace it\n")) << c.name << run.err;
-            EXPECT_EQ(fileContent(output), c.bytes) << c.name << form;
+            EXPECT_TRUE(fileContent(output) == c.bytes) << c.name << form;
             const ProgramRun forced = runProgram([&] {
                 auto again = command;
                 again.emplace_back("--force");
@@ -232,6 +233,32 @@ TEST_F(Forms, PackReplacesOnlyAnEarlierPackedDocument) {
                 EXPECT_EQ(forced.exitCode, 0) << c.name << form << ": " << forced.err;
             }
         }
+    }
+}
+
+// A FIFO and a pipe give their bytes once: a DOS document read through either is read as a
+// file is, its viewer named from the same bytes, and so is a packed program through a pipe.
+TEST_F(Forms, AFifoAndAPipeAreReadOnce) {
+    const std::string dos = write("DOC.EXE", dosDocument());
+    const std::string program = write("doc", packedProgram());
+    const std::string fifo = (fs::path(temporary_.path()) / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string viewer = std::string("viewer: selfdoc ") + platform::versionText;
+    const struct {
+        const char* name;
+        std::string line;
+        std::string said;
+    } cases[] = {
+        {"fifo", "cat " + dos + " >" + fifo + " & exec " + selfdoc + " info " + fifo, viewer},
+        {"pipe", "exec " + selfdoc + " info <(cat " + dos + ")", viewer},
+        {"program through a pipe", "exec " + selfdoc + " info <(cat " + program + ")",
+         "form: self-displaying executable"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run =
+            runProgram({"/bin/bash", "-c", c.line}, ".", std::chrono::seconds(5));
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << c.name << ": " << run.out;
     }
 }
 
