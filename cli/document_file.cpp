@@ -126,7 +126,7 @@ Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
                                   : "more than " + std::to_string(largestTextFile)) +
                     " bytes)");
     }
-    return TextFile{std::move(sample.head)};
+    return DocumentFile{TextFile{std::move(sample.head)}};
 }
 
 }  // namespace

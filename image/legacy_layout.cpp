@@ -216,12 +216,13 @@ std::string legacyBannerFirstLine(std::span<const std::uint8_t> file) {
 // 512 bytes needs a 00h or 01h byte at offset 3.
 bool hasDosProgramHeader(std::span<const std::uint8_t> file) {
     constexpr std::size_t fixedHeader = 0x1C;
+    constexpr std::size_t smallestHeader = 0x20;  // two paragraphs hold the fixed part
     if (file.size() < fixedHeader || file[0] != 'M' || file[1] != 'Z') {
         return false;
     }
     const std::size_t header = std::size_t{wordAt(file, at::headerParagraphs)} * 16;
     return wordAt(file, at::lastPageBytes) < pageSize && wordAt(file, at::pageCount) > 0 &&
-           header >= 2 * 16 && header <= sizeFromHeader(file);
+           header >= smallestHeader && header <= sizeFromHeader(file);
 }
 
 bool hasLegacyLayoutHeader(std::span<const std::uint8_t> file) {

@@ -160,7 +160,7 @@ std::vector<FormCase> formCases() {
 class Forms : public ::testing::Test {
   protected:
     std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string path = (fs::path(temporary_.path()) / name).string();
+        std::string path = (fs::path(temporary_.path()) / name).string();
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return path;
     }
