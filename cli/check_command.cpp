@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <variant>
 
 #include "check/report.h"
 #include "cli/document_loader.h"
@@ -25,20 +26,17 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
         report.findings.push_back({check::Severity::Error, 0, 0, message, "unreadable"});
         return report;
     };
-    std::optional<Result<std::vector<std::uint8_t>>> bytes;
-    if (auto packed = loadPackedDocument(path, bytes)) {
-        if (!*packed) {
-            return unreadable(packed->error().message);
-        }
-        check::CheckedDocument checked = check::checkImage(std::move((*packed)->image), options);
-        report.findings = std::move(checked.findings);
-        report.labels = std::move(checked.labels);
-        return report;
+    auto file = readDocumentFile(path);
+    if (!file) {
+        return unreadable(file.error().message);
     }
-    if (!*bytes) {
-        return unreadable(bytes->error().message);
+    if (const auto* refused = std::get_if<NotADocument>(&*file)) {
+        return unreadable(refused->why);
     }
-    check::CheckedDocument checked = check::checkText(**bytes, titleFromPath(path), options);
+    auto* packed = std::get_if<LoadedDocument>(&*file);
+    check::CheckedDocument checked =
+        packed ? check::checkImage(std::move(packed->image), options)
+               : check::checkText(std::get<TextFile>(*file).bytes, titleFromPath(path), options);
     report.findings = std::move(checked.findings);
     report.labels = std::move(checked.labels);
     return report;

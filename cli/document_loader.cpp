@@ -1,63 +1,17 @@
-// Telling the forms of a document file apart and reading each.
+// Reading a document file: a packed document as it is, a text through the import.
 #include "cli/document_loader.h"
 
-#include <elf.h>
-
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 #include <filesystem>
+#include <variant>
 
-#include "cli/html_page.h"
-#include "image/legacy_layout.h"
-#include "image/packed_executable.h"
+#include "image/build_image.h"
 #include "platform/host/host_files.h"
-#include "platform/little_endian.h"
 
 namespace selfdoc::cli {
-namespace {
-
-// The largest file a document can come from: a text of a full segment with every character
-// in four UTF-8 bytes; a packed file of the legacy layout is smaller still. A larger input
-// is refused before it is read, or as soon as it gives one byte more.
-constexpr std::uintmax_t largestDocumentFile = 4ull * image::textAndTableLimit;
-
-// A field of the ELF file header, read little-endian at the place <elf.h> gives it.
-template <typename Field>
-std::uint64_t headerField(std::span<const std::uint8_t> header, std::size_t offset) {
-    return platform::little_endian::read<Field>(header, offset);
-}
-
-// Where a 64-bit little-endian ELF file's own contents end: its section header table, which
-// the linker puts last, or its program header table. Bytes beyond are a payload appended to
-// it.
-std::optional<std::uint64_t> elfExtent(const std::string& path) {
-    const auto header = platform::host::readFileRange(path, 0, sizeof(Elf64_Ehdr));
-    if (!header || header->size() < sizeof(Elf64_Ehdr)) {
-        return std::nullopt;
-    }
-    const std::span<const std::uint8_t> h(*header);
-    if (std::memcmp(h.data(), ELFMAG, SELFMAG) != 0 || h[EI_CLASS] != ELFCLASS64 ||
-        h[EI_DATA] != ELFDATA2LSB) {
-        return std::nullopt;
-    }
-    const std::uint64_t sections = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_shoff)) +
-                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shentsize)) *
-                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shnum));
-    const std::uint64_t programs = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_phoff)) +
-                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phentsize)) *
-                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phnum));
-    return std::max(sections, programs);
-}
-
-bool looksPacked(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
-}
-
-}  // namespace
 
 Result<std::vector<std::uint8_t>> readInputFile(const std::string& path) {
-    return platform::host::readWholeFile(path, largestDocumentFile);
+    return platform::host::readWholeFile(path, largestTextFile);
 }
 
 std::vector<std::uint8_t> titleFromPath(const std::string& path) {
@@ -75,81 +29,18 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     return title;
 }
 
-std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path,
-                                                         const std::string& shownName) {
-    const auto size = platform::host::regularFileSize(path);
-    if (!size || *size < image::trailerSize) {
-        return std::nullopt;
-    }
-    const auto last =
-        platform::host::readFileRange(path, *size - image::trailerSize, image::trailerSize);
-    const auto trailer = last ? image::readTrailer(*last) : std::nullopt;
-    const std::string unusable = shownName + ": not a usable packed document: ";
-    if (!trailer) {
-        const auto extent = elfExtent(path);
-        if (!extent || *extent >= *size) {
-            return std::nullopt;
-        }
-        // A program with bytes behind it whose trailer is gone: a document cut short.
-        return fail(unusable + "its document is cut short");
-    }
-    std::vector<std::uint8_t> payload;
-    if (trailer->payloadLength <= largestDocumentFile && trailer->payloadOffset < *size) {
-        const auto length = std::min(trailer->payloadLength, *size - trailer->payloadOffset);
-        payload = platform::host::readFileRange(path, trailer->payloadOffset,
-                                                static_cast<std::size_t>(length))
-                      .value_or(std::vector<std::uint8_t>{});
-    }
-    auto read = image::readPayload(*trailer, *size, payload);
-    if (!read) {
-        return fail(unusable + read.error().message);
-    }
-    return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying};
-}
-
-std::optional<Result<LoadedDocument>> loadPackedDocument(
-    const std::string& path, std::optional<Result<std::vector<std::uint8_t>>>& bytes) {
-    if (auto packed = loadSelfDisplaying(path, path)) {
-        return packed;
-    }
-    if (platform::host::regularFileSize(path) && elfExtent(path)) {
-        // A program that ends where its own contents end: the selfdoc program alone, or a
-        // packed document cut back into its program. Only a regular file is looked at
-        // twice: the bytes of a FIFO would be gone.
-        return fail(path + ": not a usable packed document: it is damaged or cut short");
-    }
-    bytes = readInputFile(path);
-    if (!*bytes) {
-        return std::nullopt;
-    }
-    const std::string_view asText(reinterpret_cast<const char*>((**bytes).data()),
-                                  (**bytes).size());
-    if (isHtmlPage(asText)) {
-        auto page = readHtmlPage(asText);
-        if (!page) {
-            return fail(path + ": not a usable packed document: " + page.error().message);
-        }
-        return LoadedDocument{std::move(*page), DocumentForm::WebPage};
-    }
-    if (!looksPacked(**bytes)) {
-        return std::nullopt;
-    }
-    auto read = image::readLegacyImage(**bytes);
-    if (!read) {
-        return fail(path + ": not a usable packed document: " + read.error().message);
-    }
-    return LoadedDocument{std::move(*read), DocumentForm::LegacyPacked};
-}
-
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
-    std::optional<Result<std::vector<std::uint8_t>>> bytes;
-    if (auto packed = loadPackedDocument(path, bytes)) {
+    auto file = readDocumentFile(path);
+    if (!file) {
+        return fail(file.error());
+    }
+    if (auto* packed = std::get_if<LoadedDocument>(&*file)) {
         return std::move(*packed);
     }
-    if (!*bytes) {
-        return fail(bytes->error());
+    if (const auto* refused = std::get_if<NotADocument>(&*file)) {
+        return fail(path + ": " + refused->why);
     }
-    const auto text = image::importText(**bytes, options);
+    const auto text = image::importText(std::get<TextFile>(*file).bytes, options);
     if (!text) {
         return fail(path + ": " + text.error().message);
     }
@@ -157,7 +48,7 @@ Result<LoadedDocument> loadDocument(const std::string& path, const image::Import
     if (!built) {
         return fail(path + ": " + built.error().message);
     }
-    return LoadedDocument{std::move(*built), DocumentForm::Text};
+    return LoadedDocument{std::move(*built), DocumentForm::Text, {}, false};
 }
 
 }  // namespace selfdoc::cli

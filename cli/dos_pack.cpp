@@ -117,13 +117,11 @@ int packForDos(const image::DocumentImage& document, const std::optional<std::st
 }
 
 // The banner's first line names the packer that made the file and its version.
-std::string dosViewerName(const std::string& input) {
-    const auto bytes = readInputFile(input);
-    if (!bytes || !image::legacyFileHasViewer(*bytes)) {
+std::string dosViewerName(const LoadedDocument& document) {
+    if (!document.dosViewer) {
         return "none (the program ends at once)";
     }
-    const std::string line = image::legacyBannerFirstLine(*bytes);
-    return line.empty() ? "unknown" : line;
+    return document.dosBannerLine.empty() ? "unknown" : document.dosBannerLine;
 }
 
 }  // namespace selfdoc::cli

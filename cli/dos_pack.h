@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/document_file.h"
 #include "image/document_image.h"
 
 namespace selfdoc::cli {
@@ -17,6 +18,6 @@ int packForDos(const image::DocumentImage& document, const std::optional<std::st
                const std::string& output);
 
 // Which viewer a DOS executable carries, from its banner's first line.
-std::string dosViewerName(const std::string& input);
+std::string dosViewerName(const LoadedDocument& document);
 
 }  // namespace selfdoc::cli

@@ -2,6 +2,7 @@
 // the title (escaped for HTML) in place of the other.
 #include "cli/html_page.h"
 
+#include <algorithm>
 #include <array>
 
 #include "image/packed_executable.h"
@@ -119,7 +120,25 @@ Result<std::string> htmlPage(const image::DocumentImage& document, std::string_v
 }
 
 bool isHtmlPage(std::string_view bytes) {
-    return bytes.find(pageSign) != std::string_view::npos;
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    constexpr std::string_view doctype = "<!doctype html";
+    if (bytes.starts_with(byteOrderMark)) {
+        bytes.remove_prefix(byteOrderMark.size());
+    }
+    bytes.remove_prefix(std::min(bytes.size(), bytes.find_first_not_of(" \t\r\n")));
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (bytes.size() < doctype.size() ||
+        !std::equal(doctype.begin(), doctype.end(), bytes.begin(),
+                    [&](char wanted, char given) { return wanted == lower(given); })) {
+        return false;
+    }
+    for (auto place = bytes.find(pageSign); place != std::string_view::npos;
+         place = bytes.find(pageSign, place + 1)) {
+        if (bytes[place - 1] == '\n') {
+            return true;
+        }
+    }
+    return false;
 }
 
 Result<image::DocumentImage> readHtmlPage(std::string_view page) {

@@ -17,7 +17,9 @@ std::string headerTitle(const image::DocumentImage& document);
 // is empty: a program built without the web viewer).
 Result<std::string> htmlPage(const image::DocumentImage& document, std::string_view pageTemplate);
 
-// Whether the bytes are a page that htmlPage made, which pack may replace.
+// Whether the bytes are a page that htmlPage made, whole or damaged: an HTML document (in
+// which the document's script element is markup, never quoted text) with that element at the
+// start of a line, where htmlPage puts it.
 bool isHtmlPage(std::string_view bytes);
 
 // The document that a page made by htmlPage carries, checked as a packed executable's is.

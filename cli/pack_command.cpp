@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <variant>
 
 #include "cli/check_command.h"
 #include "cli/document_loader.h"
@@ -77,19 +78,25 @@ Result<LoadedDocument> packedDocument(const std::string& input) {
     return loaded;
 }
 
-// Whether the file is a packed document of any form, usable or not.
-bool isPackedDocument(const std::string& path) {
-    std::optional<Result<std::vector<std::uint8_t>>> bytes;
-    return loadPackedDocument(path, bytes).has_value();
-}
-
-// An earlier packed document may be replaced; any other file only when asked to.
+// An earlier packed document of any form, one that loads as a document, may be replaced; any
+// other file (a text, a program, a damaged document, a file that cannot be read) only when
+// asked to. What is not a regular file is left to the writer, which refuses it.
 std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
     std::error_code code;
-    if (force || !std::filesystem::is_regular_file(output, code) || isPackedDocument(output)) {
+    if (force || !std::filesystem::is_regular_file(output, code)) {
         return std::nullopt;
     }
-    return output + ": exists and is not a packed document; use --force to replace it";
+    constexpr std::string_view howToReplace = "; use --force to replace it";
+    const auto file = readDocumentFile(output);
+    if (!file) {
+        return file.error().message + std::string(howToReplace);
+    }
+    if (std::holds_alternative<LoadedDocument>(*file)) {
+        return std::nullopt;
+    }
+    const auto* refused = std::get_if<NotADocument>(&*file);
+    return output + ": exists and is " + (refused ? refused->why : "not a packed document") +
+           std::string(howToReplace);
 }
 
 // The web page is read by browsers, not run: an ordinary file's mode.
@@ -181,7 +188,7 @@ int info(const std::string& input) {
               << "text: " << document.textLength() << " bytes\n"
               << "form: " << formName(loaded->form) << "\n";
     if (loaded->form == DocumentForm::LegacyPacked) {
-        std::cout << "viewer: " << dosViewerName(input) << "\n";
+        std::cout << "viewer: " << dosViewerName(*loaded) << "\n";
     }
     return 0;
 }

@@ -23,6 +23,10 @@ void expectSound(const selfdoc::Result<DocumentImage>& result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
+    // A file of the layout is a DOS program too; neither question reads past the bytes.
+    if (hasLegacyLayoutHeader(bytes) && !hasDosProgramHeader(bytes)) {
+        std::abort();
+    }
     expectSound(readLegacyImage(bytes));
     if (size >= trailerSize) {
         if (const auto trailer = readTrailer(bytes.last(trailerSize))) {

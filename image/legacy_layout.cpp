@@ -112,6 +112,18 @@ void putEmptyField(std::vector<std::uint8_t>& file, std::size_t offset, std::uin
     file[offset] = capacity;
 }
 
+// The header words that start the program at the first byte of its load module with every
+// segment register at the prefix: the same in every file of the layout, whatever it holds.
+struct HeaderWord {
+    std::size_t offset;
+    std::uint16_t value;
+};
+constexpr std::array<HeaderWord, 5> layoutHeaderWords = {{{at::headerParagraphs, 4},
+                                                          {at::initialSs, 0xFFF0},
+                                                          {at::initialSp, 0xFFFE},
+                                                          {at::initialIp, 0x0100},
+                                                          {at::initialCs, 0xFFF0}}};
+
 void putHeader(std::vector<std::uint8_t>& file) {
     const std::size_t size = file.size();
     const std::size_t paragraphs = (size - at::loadModule + 15) / 16;
@@ -119,13 +131,11 @@ void putHeader(std::vector<std::uint8_t>& file) {
     file[1] = 'Z';
     putWord(file, at::lastPageBytes, static_cast<std::uint32_t>(size % pageSize));
     putWord(file, at::pageCount, static_cast<std::uint32_t>((size + pageSize - 1) / pageSize));
-    putWord(file, at::headerParagraphs, 4);
     putWord(file, at::minimumExtra, static_cast<std::uint32_t>(segmentParagraphs - paragraphs));
     putWord(file, at::maximumExtra, 0xFFFF);
-    putWord(file, at::initialSs, 0xFFF0);
-    putWord(file, at::initialSp, 0xFFFE);
-    putWord(file, at::initialIp, 0x0100);
-    putWord(file, at::initialCs, 0xFFF0);
+    for (const HeaderWord word : layoutHeaderWords) {
+        putWord(file, word.offset, word.value);
+    }
     putWord(file, at::relocationTable, 0x0040);
 }
 
@@ -225,6 +235,25 @@ std::string legacyBannerFirstLine(std::span<const std::uint8_t> file) {
     const auto banner = file.subspan(at::banner, bannerSize);
     const auto end = std::find(banner.begin(), banner.end(), '\r');
     return {banner.begin(), end};
+}
+
+// DOS reads the header's first 28 bytes; a text cannot give them, since a last page of under
+// 512 bytes needs a 00h or 01h byte at offset 3.
+bool hasDosProgramHeader(std::span<const std::uint8_t> file) {
+    constexpr std::size_t fixedHeader = 0x1C;
+    constexpr std::size_t smallestHeader = 0x20;  // two paragraphs hold the fixed part
+    if (file.size() < fixedHeader || file[0] != 'M' || file[1] != 'Z') {
+        return false;
+    }
+    const std::size_t header = std::size_t{wordAt(file, at::headerParagraphs)} * 16;
+    return wordAt(file, at::lastPageBytes) < pageSize && wordAt(file, at::pageCount) > 0 &&
+           header >= smallestHeader && header <= sizeFromHeader(file);
+}
+
+bool hasLegacyLayoutHeader(std::span<const std::uint8_t> file) {
+    return hasDosProgramHeader(file) &&
+           std::all_of(layoutHeaderWords.begin(), layoutHeaderWords.end(),
+                       [&](HeaderWord word) { return wordAt(file, word.offset) == word.value; });
 }
 
 bool legacyFileHasViewer(std::span<const std::uint8_t> file) {

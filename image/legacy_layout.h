@@ -40,6 +40,14 @@ std::vector<std::uint8_t> writeLegacyImage(const DocumentImage& image,
 // short to hold one. For a file readLegacyImage accepts.
 std::string legacyBannerFirstLine(std::span<const std::uint8_t> file);
 
+// Whether the bytes begin with the header of a DOS program (an MZ executable of any kind):
+// one that DOS could load, which a text never is.
+bool hasDosProgramHeader(std::span<const std::uint8_t> file);
+
+// Whether they begin with the header every file of the layout has: a DOS program that is a
+// packed document, whole or damaged, rather than some other program.
+bool hasLegacyLayoutHeader(std::span<const std::uint8_t> file);
+
 // Whether the file's code regions hold a viewer; files of earlier packers end at once.
 bool legacyFileHasViewer(std::span<const std::uint8_t> file);
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr char magic[8] = {'S', 'E', 'L', 'F', 'D', 'O', 'C', '\0'};
 constexpr std::uint32_t formatVersion = 1;
-constexpr std::size_t headerSize = 81 + 1 + 2 + 2;
+constexpr std::size_t headerSize = payloadHeaderSize;
 
 namespace le = platform::little_endian;
 

@@ -18,6 +18,10 @@
 namespace selfdoc::image {
 
 inline constexpr std::size_t trailerSize = 32;
+// The header line, the text attribute and the two sizes that come before the text.
+inline constexpr std::size_t payloadHeaderSize = 81 + 1 + 2 + 2;
+// No payload that keeps the image's invariants is longer.
+inline constexpr std::size_t largestPayload = payloadHeaderSize + textAndTableLimit;
 
 // CRC-32 as zlib and PNG compute it.
 std::uint32_t crc32(std::span<const std::uint8_t> bytes);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/document_loader.h"
+#include "cli/document_file.h"
 #include "cli/view_command.h"
 #include "platform/host/host_files.h"
 #include "platform/host/write_all.h"

@@ -311,7 +311,9 @@ TEST_F(Pack, APageIsReadBackAsEveryOtherFormIs) {
     EXPECT_EQ(changed.exitCode, 1);
     EXPECT_NE(changed.err.find("checksum"), std::string::npos) << changed.err;
 
-    const std::string sign = "<script type=\"application/octet-stream\" id=\"selfdoc-document\">";
+    // A page is an HTML document with the document's element at the start of a line.
+    const std::string sign =
+        "<!doctype html>\n<script type=\"application/octet-stream\" id=\"selfdoc-document\">";
     const struct {
         const char* name;
         std::string page;

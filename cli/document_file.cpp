@@ -1,0 +1,173 @@
+// Telling the forms of a document file apart, from one reading of its bytes.
+#include "cli/document_file.h"
+
+#include <elf.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "cli/html_page.h"
+#include "image/legacy_layout.h"
+#include "image/packed_executable.h"
+#include "platform/host/file_sample.h"
+#include "platform/little_endian.h"
+
+namespace selfdoc::cli {
+namespace {
+
+using platform::host::FileSample;
+
+// The start of a file is read whole up to this: it holds any text, page or DOS file.
+constexpr std::size_t headBytes = std::size_t{1} << 20;
+// A program keeps its document and trailer in its last bytes, no more than these.
+constexpr std::size_t tailBytes = image::largestPayload + image::trailerSize;
+// A program given through a pipe is read to its end for them, up to this.
+constexpr std::uint64_t largestProgram = std::uint64_t{64} << 20;
+
+constexpr std::string_view unusable = "not a usable packed document: ";
+
+NotADocument damaged(std::string_view fault) {
+    return NotADocument{std::string(unusable).append(fault), false};
+}
+
+// An ELF identification that a text cannot give: its class, byte order and version bytes
+// are control characters.
+bool isProgram(std::span<const std::uint8_t> head) {
+    return head.size() >= EI_NIDENT && std::memcmp(head.data(), ELFMAG, SELFMAG) == 0 &&
+           (head[EI_CLASS] == ELFCLASS32 || head[EI_CLASS] == ELFCLASS64) &&
+           (head[EI_DATA] == ELFDATA2LSB || head[EI_DATA] == ELFDATA2MSB) &&
+           head[EI_VERSION] == EV_CURRENT;
+}
+
+// A field of the ELF file header, read little-endian at the place <elf.h> gives it.
+template <typename Field>
+std::uint64_t headerField(std::span<const std::uint8_t> header, std::size_t offset) {
+    return platform::little_endian::read<Field>(header, offset);
+}
+
+// Where a 64-bit little-endian ELF file's own contents end: its section header table, which
+// the linker puts last, or its program header table. Bytes beyond are a payload appended to
+// it.
+std::optional<std::uint64_t> elfExtent(std::span<const std::uint8_t> h) {
+    if (h.size() < sizeof(Elf64_Ehdr) || h[EI_CLASS] != ELFCLASS64 || h[EI_DATA] != ELFDATA2LSB) {
+        return std::nullopt;
+    }
+    const std::uint64_t sections = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_shoff)) +
+                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shentsize)) *
+                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_shnum));
+    const std::uint64_t programs = headerField<Elf64_Off>(h, offsetof(Elf64_Ehdr, e_phoff)) +
+                                   headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phentsize)) *
+                                       headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phnum));
+    return std::max(sections, programs);
+}
+
+// A program: a packed document when its trailer stands at its end; damaged when the trailer
+// is gone and the file does not end where the program's own contents end (bytes follow them,
+// or the file is cut inside them); otherwise a program with no document at all.
+DocumentFile fromProgram(const FileSample& sample) {
+    const auto last = sample.last();
+    const auto trailer = last.size() >= image::trailerSize
+                             ? image::readTrailer(last.last(image::trailerSize))
+                             : std::nullopt;
+    if (!trailer) {
+        const auto extent = elfExtent(sample.head);
+        if (extent && *extent < sample.size) {
+            return damaged("its document is cut short");
+        }
+        if (extent && *extent > sample.size) {
+            return damaged("it is cut short, in its program");
+        }
+        return NotADocument{"not a document: it is a program without one", true};
+    }
+    auto read = image::readPayload(*trailer, sample.size,
+                                   sample.range(trailer->payloadOffset, trailer->payloadLength));
+    if (!read) {
+        return damaged(read.error().message);
+    }
+    return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying, {}, false};
+}
+
+// A DOS program: a document when its header is the layout's, and another program otherwise.
+// (A Windows program, whose header leads on to a PE header, is to be told apart here, before
+// the layout is asked.)
+DocumentFile fromDosProgram(const FileSample& sample) {
+    if (!image::hasLegacyLayoutHeader(sample.head)) {
+        return NotADocument{"not a document: it is a DOS program without one", true};
+    }
+    if (!sample.whole()) {
+        return damaged("it is larger than any DOS document");
+    }
+    auto read = image::readLegacyImage(sample.head);
+    if (!read) {
+        return damaged(read.error().message);
+    }
+    return LoadedDocument{std::move(*read), DocumentForm::LegacyPacked,
+                          image::legacyBannerFirstLine(sample.head),
+                          image::legacyFileHasViewer(sample.head)};
+}
+
+DocumentFile fromPage(const FileSample& sample, std::string_view page) {
+    if (!sample.whole()) {
+        return damaged("it is larger than any page of a document");
+    }
+    auto read = readHtmlPage(page);
+    if (!read) {
+        return damaged(read.error().message);
+    }
+    return LoadedDocument{std::move(*read), DocumentForm::WebPage, {}, false};
+}
+
+Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
+    if (!sample.whole() || sample.size > largestTextFile) {
+        return fail(path + ": the file is too large (" +
+                    (sample.ended ? std::to_string(sample.size)
+                                  : "more than " + std::to_string(largestTextFile)) +
+                    " bytes)");
+    }
+    return DocumentFile{TextFile{std::move(sample.head)}};
+}
+
+}  // namespace
+
+Result<DocumentFile> readDocumentFile(const std::string& path) {
+    auto sample =
+        platform::host::sampleFile(path, {headBytes, tailBytes, largestProgram}, isProgram);
+    if (!sample) {
+        return fail(sample.error());
+    }
+    if (isProgram(sample->head)) {
+        return fromProgram(*sample);
+    }
+    if (image::hasDosProgramHeader(sample->head)) {
+        return fromDosProgram(*sample);
+    }
+    const std::string_view asText(reinterpret_cast<const char*>(sample->head.data()),
+                                  sample->head.size());
+    if (isHtmlPage(asText)) {
+        return fromPage(*sample, asText);
+    }
+    return fromText(*sample, path);
+}
+
+std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path,
+                                                         const std::string& shownName) {
+    const auto sample =
+        platform::host::sampleFile(path, {sizeof(Elf64_Ehdr), tailBytes, largestProgram},
+                                   [](std::span<const std::uint8_t>) { return true; });
+    if (!sample) {
+        return std::nullopt;
+    }
+    auto file = fromProgram(*sample);
+    if (auto* document = std::get_if<LoadedDocument>(&file)) {
+        return std::move(*document);
+    }
+    const auto& refused = std::get<NotADocument>(file);
+    if (refused.program) {
+        return std::nullopt;
+    }
+    return fail(shownName + ": " + refused.why);
+}
+
+}  // namespace selfdoc::cli
