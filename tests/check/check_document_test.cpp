@@ -180,7 +180,8 @@ TEST(CheckDocument, WhatAReaderSeesAsMeantGivesNoFinding) {
         {"~77    \n~1F\n", false},
         {"~97blinking\n", false},
         {"one\n\f\ntwo\n", true},
-        {"two\xE2\x99\x80three\n", true},
+        // Under --slides the same glyph is refused as one the text cannot hold.
+        {"two\xE2\x99\x80three\n", false},
         {std::string(9999, '\n'), false},
         {line(20) + "~1F" + line(70) + "\n", false},
     };
