@@ -225,6 +225,10 @@ export class Page {
     for (const c of text) await this.press(c);
   }
 
+  async close() {
+    await this.browser.send("Target.closeTarget", { targetId: this.targetId });
+  }
+
   async screenshot(file) {
     const { data } = await this.send("Page.captureScreenshot", { format: "png" });
     fs.writeFileSync(file, Buffer.from(data, "base64"));

@@ -279,6 +279,80 @@ test("a page whose document was changed says so instead of showing it", async ()
   assert.match(note, /^This page cannot be shown: its document is damaged .*checksum/);
 });
 
+// The table of base64 texts that the codec's unit test reads: the browser and the command
+// line must take and refuse each alike, with the same fault named.
+function base64Cases() {
+  const table = fs.readFileSync(new URL("../fixtures/base64_cases.txt", import.meta.url),
+                                "latin1");
+  const bytesOf = (field) => Buffer.from(field === "-" ? "" : field.replace(
+      /\\x([0-9a-f]{2})/gi, (_, hex) => String.fromCharCode(parseInt(hex, 16))), "latin1");
+  return table.split("\n").filter((line) => line && !line.startsWith("#")).map((line) => {
+    const [name, text, outcome] = line.split("\t");
+    return { name, text: bytesOf(text), outcome };
+  });
+}
+
+// A packed page with another text in its document element.
+function withDocumentText(page, text) {
+  const sign = Buffer.from('id="selfdoc-document">');
+  const start = page.indexOf(sign) + sign.length;
+  const end = page.indexOf("</script>", start);
+  return Buffer.concat([page.subarray(0, start), text, page.subarray(end)]);
+}
+
+async function pageNote(file) {
+  const page = await browser.open(`file://${file}`);
+  const note = await page.waitFor(
+      "selfdocPage.ended() && document.getElementById('note').textContent");
+  await page.close();
+  return note;
+}
+
+test("the browser and the command line read a page's base64 by one rule", async () => {
+  const input = path.join(work, "rule.txt");
+  fs.writeFileSync(input, "one pad\n");
+  const packed = path.join(work, "rule.html");
+  execFileSync(selfdoc, ["pack", "--html", input, "-o", packed]);
+  const page = fs.readFileSync(packed);
+  const file = path.join(work, "case.html");
+  for (const c of base64Cases()) {
+    fs.writeFileSync(file, withDocumentText(page, c.text));
+    const note = await pageNote(file);
+    const prefix = "This page cannot be shown: ";
+    assert.ok(note.startsWith(prefix), `${c.name}: ${note}`);
+    const fault = note.slice(prefix.length);
+    if (c.outcome.startsWith("!")) {
+      assert.ok(fault.startsWith("its document is not base64 text: it ") &&
+                fault.includes(c.outcome.slice(1)), `${c.name}: ${fault}`);
+    } else {
+      const length = c.outcome === "-" ? 0 : c.outcome.length / 2;
+      assert.equal(fault, `its document is too short to be one (${length} bytes)`, c.name);
+    }
+    let err = "";
+    try {
+      execFileSync(selfdoc, ["info", file], { stdio: ["ignore", "ignore", "pipe"] });
+    } catch (e) {
+      err = e.stderr.toString();
+    }
+    assert.ok(err.trimEnd().endsWith(`: not a usable packed document: ${fault}`),
+              `${c.name}: the command line says ${err}`);
+  }
+
+  // The two texts the readers once disagreed on: base64 with line breaks is shown, and a
+  // document with its last "=" cut is refused.
+  const sign = 'id="selfdoc-document">';
+  const source = page.toString("latin1");
+  const start = source.indexOf(sign) + sign.length;
+  const base64 = source.slice(start, source.indexOf("</script>", start));
+  assert.ok(base64.endsWith("=") && !base64.endsWith("=="), base64);
+  fs.writeFileSync(file, withDocumentText(page, Buffer.from(base64.replace(/.{1,76}/g, "$&\r\n"))));
+  const wrapped = await openPage(file);
+  assert.equal((await wrapped.screen())[1].trimEnd(), "one pad");
+  await wrapped.close();
+  fs.writeFileSync(file, withDocumentText(page, Buffer.from(base64.slice(0, -1))));
+  assert.match(await pageNote(file), /not base64 text: it is not whole groups of four/);
+});
+
 test("a document that ends itself with ~/Q leaves its screen the same way", async () => {
   const page = await openDocument("quit", "last words~/Q\nnot drawn\n");
   await page.waitFor("selfdocPage.ended()");
