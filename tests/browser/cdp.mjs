@@ -88,13 +88,15 @@ export class Browser {
     });
   }
 
-  async open(url) {
+  // A new tab showing the URL; with touch, as a phone's touch screen (no mouse) shows it.
+  async open(url, { touch = false } = {}) {
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     const page = new Page(this, sessionId, targetId);
     await page.send("Page.enable");
     await page.send("Runtime.enable");
     await page.send("Performance.enable");
+    if (touch) await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
     await page.send("Page.navigate", { url });
     return page;
   }
@@ -218,6 +220,16 @@ export class Page {
       const y = fromY + ((toY - fromY) * step) / 4;
       await this.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x, y }] });
     }
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+
+  // A finger's tap in the middle of the element that the expression gives.
+  async tap(element) {
+    const { x, y } = await this.evaluate(`(() => {
+      const box = (${element}).getBoundingClientRect();
+      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    })()`);
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
 
