@@ -96,7 +96,9 @@ export class Browser {
     await page.send("Page.enable");
     await page.send("Runtime.enable");
     await page.send("Performance.enable");
-    if (touch) await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    if (touch) {
+      await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    }
     await page.send("Page.navigate", { url });
     return page;
   }

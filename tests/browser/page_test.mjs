@@ -119,15 +119,16 @@ test("on a touch screen a row of keys under the screen gives the keys it lacks",
   const page = await openDocument("touch", menu, { touch: true });
   const row = await page.evaluate(keyRowState);
   assert.ok(row.shown && row.below && row.bottom <= row.inner, JSON.stringify(row));
-  assert.deepEqual(row.labels, ["Esc", "T", "F", "C", "Enter", "abc", "\u2191", "\u2193", "\u2192", "\u2190",
-                                "PgUp", "PgDn", "Home", "End", "F1", "F2", "F3", "F4", "F5", "F6",
-                                "F7", "F8", "F9", "F10"]);
-  // The menu's lock lets only function keys and Esc through: F1 leaves it.
+  assert.deepEqual(row.labels, ["Esc", "T", "F", "C", "Enter", "abc", "\u2191", "\u2193",
+                                "\u2192", "\u2190", "PgUp", "PgDn", "Home", "End", "F1", "F2", "F3",
+                                "F4", "F5", "F6", "F7", "F8", "F9", "F10"]);
+  // The menu's lock lets only function keys and Esc through: PgDn does nothing, F1 leaves.
   await page.tap(touchKey("PgDn"));
   await page.tap(touchKey("F1"));
   await page.waitForScreen((r) => rowField(r) === "Row=0040");
   const steps = [["PgDn", "Row=0058"], ["PgUp", "Row=0035"], ["\u2191", "Row=0034"],
-                 ["\u2193", "Row=0035"], ["End", "Row=0058"], ["Home", "Row=0001"], ["F1", "Row=0040"]];
+                 ["\u2193", "Row=0035"], ["End", "Row=0058"], ["Home", "Row=0001"],
+                 ["F1", "Row=0040"]];
   for (const [label, field] of steps) {
     await page.tap(touchKey(label));
     await page.waitForScreen((r) => rowField(r) === field);
