@@ -56,8 +56,10 @@ std::string encode(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::vector<std::uint8_t>> decode(std::string_view text) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() / 4 * 3);
+    // Written by place, not appended: the vector's growth is not needed, and not inlined at
+    // every byte. Three bytes for every four characters, blanks counted, is enough.
+    std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
+    std::size_t length = 0;
     std::uint32_t group = 0;
     std::size_t characters = 0;  // digits and "=", blanks not counted
     std::size_t pads = 0;
@@ -79,9 +81,9 @@ Result<std::vector<std::uint8_t>> decode(std::string_view text) {
         }
         group = (group << 6) | meaning;
         if (characters % 4 == 0) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(group));
+            bytes[length++] = static_cast<std::uint8_t>(group >> 16);
+            bytes[length++] = static_cast<std::uint8_t>(group >> 8);
+            bytes[length++] = static_cast<std::uint8_t>(group);
             group = 0;
         }
     }
@@ -101,9 +103,10 @@ Result<std::vector<std::uint8_t>> decode(std::string_view text) {
         }
         group >>= unusedBits;
         for (std::size_t k = digitsLeft - 1; k > 0; --k) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> (8 * (k - 1))));
+            bytes[length++] = static_cast<std::uint8_t>(group >> (8 * (k - 1)));
         }
     }
+    bytes.resize(length);
     return bytes;
 }
 
