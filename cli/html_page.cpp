@@ -1,11 +1,11 @@
 // Filling the page template: the document goes in as base64 text in place of its marker,
-// the title (escaped for HTML) in place of the other.
+// the title (escaped for HTML) in place of the other. Reading the document back out.
 #include "cli/html_page.h"
 
 #include <algorithm>
-#include <array>
 
 #include "image/packed_executable.h"
+#include "platform/base64.h"
 #include "platform/cp437.h"
 #include "platform/text_mode.h"
 
@@ -16,51 +16,6 @@ constexpr std::string_view documentMarker = "@@SELFDOC-DOCUMENT@@";
 constexpr std::string_view titleMarker = "@@SELFDOC-TITLE@@";
 constexpr std::string_view pageSign =
     "<script type=\"application/octet-stream\" id=\"selfdoc-document\">";
-
-constexpr std::string_view digits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string base64(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
-                                    (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                    (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
-        for (std::size_t k = 0; k < 4; ++k) {
-            text.push_back(k <= left ? digits[(group >> (18 - 6 * k)) & 63] : '=');
-        }
-    }
-    return text;
-}
-
-// The bytes of base64 text (blanks around it allowed); none for anything else.
-std::optional<std::vector<std::uint8_t>> fromBase64(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    const auto last = text.find_last_not_of(" \t\r\n");
-    text =
-        first == std::string_view::npos ? std::string_view{} : text.substr(first, last - first + 1);
-    while (!text.empty() && text.back() == '=') {
-        text.remove_suffix(1);
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint32_t group = 0;
-    int bits = 0;
-    for (const char c : text) {
-        const auto value = digits.find(c);
-        if (value == std::string_view::npos) {
-            return std::nullopt;
-        }
-        group = (group << 6) | static_cast<std::uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(static_cast<std::uint8_t>(group >> bits));
-        }
-    }
-    return bytes;
-}
 
 std::string escapedHtml(std::string_view text) {
     std::string escaped;
@@ -112,7 +67,8 @@ Result<std::string> htmlPage(const image::DocumentImage& document, std::string_v
     }
     std::string page(pageTemplate);
     const std::string title = headerTitle(document);
-    if (!replaceOnce(page, documentMarker, base64(image::packedPayload(document, 0))) ||
+    if (!replaceOnce(page, documentMarker,
+                     platform::base64::encode(image::packedPayload(document, 0))) ||
         !replaceOnce(page, titleMarker, escapedHtml(title.empty() ? "selfdoc" : title))) {
         return fail("the web viewer built into this selfdoc is damaged");
     }
@@ -141,16 +97,14 @@ bool isHtmlPage(std::string_view bytes) {
     return false;
 }
 
-Result<image::DocumentImage> readHtmlPage(std::string_view page) {
-    const auto start = page.find(pageSign);
-    const auto end = start == std::string_view::npos ? start : page.find("</script>", start);
-    if (end == std::string_view::npos) {
-        return fail("it carries no document");
+Result<image::DocumentImage> readPageDocument(std::string_view text) {
+    const auto bytes = platform::base64::decode(text);
+    if (!bytes) {
+        return fail("its document is not base64 text: " + bytes.error().message);
     }
-    const auto bytes =
-        fromBase64(page.substr(start + pageSign.size(), end - start - pageSign.size()));
-    if (!bytes || bytes->size() < image::trailerSize) {
-        return fail("its document is damaged (it is not base64 text)");
+    if (bytes->size() < image::trailerSize) {
+        return fail("its document is too short to be one (" + std::to_string(bytes->size()) +
+                    " bytes)");
     }
     const std::span<const std::uint8_t> all(*bytes);
     const auto trailer = image::readTrailer(all.last(image::trailerSize));
@@ -158,6 +112,15 @@ Result<image::DocumentImage> readHtmlPage(std::string_view page) {
         return fail("its document has no trailer");
     }
     return image::readPayload(*trailer, all.size(), all.first(all.size() - image::trailerSize));
+}
+
+Result<image::DocumentImage> readHtmlPage(std::string_view page) {
+    const auto start = page.find(pageSign);
+    const auto end = start == std::string_view::npos ? start : page.find("</script>", start);
+    if (end == std::string_view::npos) {
+        return fail("it carries no document");
+    }
+    return readPageDocument(page.substr(start + pageSign.size(), end - start - pageSign.size()));
 }
 
 }  // namespace selfdoc::cli

@@ -22,7 +22,12 @@ Result<std::string> htmlPage(const image::DocumentImage& document, std::string_v
 // start of a line, where htmlPage puts it.
 bool isHtmlPage(std::string_view bytes);
 
-// The document that a page made by htmlPage carries, checked as a packed executable's is.
+// The document in the text of a page's document element: base64 of the payload and trailer
+// (platform/base64.h says which texts are taken), checked as a packed executable's is. The
+// page's own program reads its document with this too, so both readers agree.
+Result<image::DocumentImage> readPageDocument(std::string_view text);
+
+// The document that a page made by htmlPage carries.
 Result<image::DocumentImage> readHtmlPage(std::string_view page);
 
 }  // namespace selfdoc::cli

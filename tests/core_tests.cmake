@@ -2,6 +2,7 @@
 # WebAssembly (a 32-bit size_t), so they need nothing but the layers from platform/ to
 # check/ and the emulated machine: no POSIX host, no terminal.
 set(selfdoc_unit_test_sources
+    platform/base64_test.cpp
     platform/cp437_test.cpp
     platform/cell_screen_test.cpp
     platform/pc_keyboard_test.cpp

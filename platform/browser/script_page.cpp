@@ -18,10 +18,8 @@ EM_JS(void, pageSetUp, (const std::uint32_t* glyphs, const std::uint32_t* colour
     selfdocPage.setUp(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256),
                       HEAPU32.subarray(colours >> 2, (colours >> 2) + 16));
 });
-EM_JS(int, pageDocumentLength, (), { return selfdocPage.documentBytes().length; });
-EM_JS(void, pageDocumentCopy, (std::uint8_t* into), {
-    HEAPU8.set(selfdocPage.documentBytes(), into);
-});
+EM_JS(int, pageDocumentLength, (), { return selfdocPage.documentText().length; });
+EM_JS(void, pageDocumentCopy, (char* into), { HEAPU8.set(selfdocPage.documentText(), into); });
 EM_JS(void, pageShowFailure, (const char* message, int length), {
     selfdocPage.showFailure(UTF8ToString(message, length));
 });
@@ -79,10 +77,10 @@ ScriptPage::ScriptPage() {
     pageSetUp(glyphs.data(), colours.data());
 }
 
-std::vector<std::uint8_t> ScriptPage::documentBytes() {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pageDocumentLength()));
-    pageDocumentCopy(bytes.data());
-    return bytes;
+std::string ScriptPage::documentText() {
+    std::string text(static_cast<std::size_t>(pageDocumentLength()), '\0');
+    pageDocumentCopy(text.data());
+    return text;
 }
 
 void ScriptPage::showFailure(std::string_view message) {

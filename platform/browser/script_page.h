@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
 #include "platform/browser/page.h"
 
@@ -14,8 +14,9 @@ class ScriptPage final : public Page {
     // Hands the page the glyph of every byte and the sixteen PC colours.
     ScriptPage();
 
-    // The packed document's payload and trailer, as the page carries them.
-    std::vector<std::uint8_t> documentBytes();
+    // The text of the page's document element, as UTF-8: the packed document's payload and
+    // trailer in base64.
+    std::string documentText();
     // Shows a document that cannot be read in place of the screen.
     void showFailure(std::string_view message);
 

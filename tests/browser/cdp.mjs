@@ -88,13 +88,17 @@ export class Browser {
     });
   }
 
-  async open(url) {
+  // A new tab showing the URL; with touch, as a phone's touch screen (no mouse) shows it.
+  async open(url, { touch = false } = {}) {
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     const page = new Page(this, sessionId, targetId);
     await page.send("Page.enable");
     await page.send("Runtime.enable");
     await page.send("Performance.enable");
+    if (touch) {
+      await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+    }
     await page.send("Page.navigate", { url });
     return page;
   }
@@ -221,8 +225,22 @@ export class Page {
     await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
 
+  // A finger's tap in the middle of the element that the expression gives.
+  async tap(element) {
+    const { x, y } = await this.evaluate(`(() => {
+      const box = (${element}).getBoundingClientRect();
+      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    })()`);
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+
   async type(text) {
     for (const c of text) await this.press(c);
+  }
+
+  async close() {
+    await this.browser.send("Target.closeTarget", { targetId: this.targetId });
   }
 
   async screenshot(file) {

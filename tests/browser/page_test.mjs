@@ -25,16 +25,16 @@ after(async () => {
 });
 
 // Packs the text (LF line ends) as a page and opens it, once its first screen is shown.
-async function openDocument(name, text) {
+async function openDocument(name, text, options = {}) {
   const input = path.join(work, `${name}.txt`);
   fs.writeFileSync(input, text);
   const output = path.join(work, `${name}.html`);
   execFileSync(selfdoc, ["pack", "--html", input, "-o", output]);
-  return openPage(output);
+  return openPage(output, options);
 }
 
-async function openPage(file) {
-  const page = await browser.open(`file://${file}`);
+async function openPage(file, options = {}) {
+  const page = await browser.open(`file://${file}`, options);
   await page.waitFor("typeof selfdocPage !== 'undefined' && selfdocPage.firstScreenAt() >= 0");
   return page;
 }
@@ -99,6 +99,95 @@ test("a swipe up is PgDn and a swipe down PgUp", async () => {
   await page.waitForScreen((r) => rowField(r) === "Row=0024");
   await page.swipe(200, 400);
   await page.waitForScreen((r) => rowField(r) === "Row=0001");
+});
+
+// The keys that the row under the screen shows on a touch screen, and where the row is.
+const keyRowState = `(() => {
+  const row = document.getElementById("keys");
+  const screen = document.getElementById("screen").getBoundingClientRect();
+  const box = row.getBoundingClientRect();
+  return { shown: box.height > 0, labels: [...row.children].map((b) => b.textContent),
+           below: box.top >= screen.bottom, bottom: box.bottom, inner: innerHeight,
+           shape: screen.width / screen.height };
+})()`;
+const touchKey = (label) => `[...document.querySelectorAll("#keys button")]
+    .find((b) => b.textContent === ${JSON.stringify(label)})`;
+
+test("on a touch screen a row of keys under the screen gives the keys it lacks", async () => {
+  const menu = numberedLines(80, { 1: "Menu: F1 part one, F2 part two~/P", 40: "~#1Part one~/R",
+                                   50: "a needle here", 60: "~#2Part two" });
+  const page = await openDocument("touch", menu, { touch: true });
+  const row = await page.evaluate(keyRowState);
+  assert.ok(row.shown && row.below && row.bottom <= row.inner, JSON.stringify(row));
+  assert.deepEqual(row.labels, ["Esc", "T", "F", "C", "Enter", "abc", "\u2191", "\u2193",
+                                "\u2192", "\u2190", "PgUp", "PgDn", "Home", "End", "F1", "F2", "F3",
+                                "F4", "F5", "F6", "F7", "F8", "F9", "F10"]);
+  // The menu's lock lets only function keys and Esc through: PgDn does nothing, F1 leaves.
+  await page.tap(touchKey("PgDn"));
+  await page.tap(touchKey("F1"));
+  await page.waitForScreen((r) => rowField(r) === "Row=0040");
+  const steps = [["PgDn", "Row=0058"], ["PgUp", "Row=0035"], ["\u2191", "Row=0034"],
+                 ["\u2193", "Row=0035"], ["End", "Row=0058"], ["Home", "Row=0001"],
+                 ["F1", "Row=0040"]];
+  for (const [label, field] of steps) {
+    await page.tap(touchKey(label));
+    await page.waitForScreen((r) => rowField(r) === field);
+  }
+  // F, then the phone's keyboard: what it types (and deletes) goes into the prompt.
+  await page.tap(touchKey("F"));
+  await page.waitForScreen((r) => r[24].startsWith("Enter string:"));
+  await page.tap(touchKey("abc"));
+  await page.send("Input.insertText", { text: "NEEDLX" });
+  await page.press("Backspace");
+  await page.send("Input.insertText", { text: "E" });
+  await page.waitForScreen((r) => /^Enter string: *NEEDLE /.test(r[24]));
+  await page.press("Enter");
+  await page.waitForScreen((r) => rowField(r) === "Row=0050");
+  assert.equal((await page.evaluate(keyRowState)).shown, true);
+  await page.tap(touchKey("F"));
+  await page.waitForScreen((r) => r[24].startsWith("Enter string:"));
+  await page.tap(touchKey("Esc"));
+  await page.waitForScreen((r) => r[24].startsWith("Esc=Quit"));
+  // T, a name from the phone's keyboard, and the row's Enter: the document is offered.
+  const downloads = fs.mkdtempSync(path.join(work, "touch-downloads-"));
+  await browser.send("Browser.setDownloadBehavior",
+                     { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
+  await page.tap(touchKey("T"));
+  await page.waitForScreen((r) => r[5].includes("ENTER:"));
+  await page.tap(touchKey("abc"));
+  await page.send("Input.insertText", { text: "menu.txt" });
+  await page.waitForScreen((r) => r[5].includes("menu.txt"));
+  const done = browser.waitForEvent("Browser.downloadProgress", (p) => p.state === "completed");
+  await page.tap(touchKey("Enter"));
+  await done;
+  assert.deepEqual(fs.readdirSync(downloads), ["menu.txt"]);
+  await page.waitForScreen((r) => r[24].startsWith("Esc=Quit"));
+  await page.tap(touchKey("Esc"));
+  await page.waitFor("selfdocPage.ended()");
+  await page.close();
+});
+
+test("the row of keys stays hidden where a keyboard is the input", async () => {
+  const page = await openDocument("keyboard", numberedLines(30));
+  const plain = await page.evaluate(keyRowState);
+  assert.equal(plain.shown, false);
+  await page.close();
+  // A touch screen with a keyboard: a key pressed gives the row's room back to the screen,
+  // which keeps its shape; a touch brings the row back.
+  const touch = await openDocument("keyboard", numberedLines(30), { touch: true });
+  const withRow = await touch.evaluate(keyRowState);
+  assert.ok(withRow.shown, JSON.stringify(withRow));
+  await touch.press("ArrowDown");
+  await touch.waitForScreen((r) => rowField(r) === "Row=0002");
+  const typed = await touch.evaluate(keyRowState);
+  assert.equal(typed.shown, false);
+  for (const shape of [withRow.shape, typed.shape]) {
+    assert.ok(Math.abs(shape - plain.shape) < 0.03 * plain.shape, `${shape} ${plain.shape}`);
+  }
+  await touch.swipe(400, 200);
+  await touch.waitForScreen((r) => rowField(r) === "Row=0008");
+  assert.equal((await touch.evaluate(keyRowState)).shown, true);
+  await touch.close();
 });
 
 test("the screen scales to the window and keeps its 80x25 shape", async () => {
@@ -277,6 +366,80 @@ test("a page whose document was changed says so instead of showing it", async ()
   const opened = await browser.open(`file://${file}`);
   const note = await opened.waitFor("document.getElementById('note').textContent");
   assert.match(note, /^This page cannot be shown: its document is damaged .*checksum/);
+});
+
+// The table of base64 texts that the codec's unit test reads: the browser and the command
+// line must take and refuse each alike, with the same fault named.
+function base64Cases() {
+  const table = fs.readFileSync(new URL("../fixtures/base64_cases.txt", import.meta.url),
+                                "latin1");
+  const bytesOf = (field) => Buffer.from(field === "-" ? "" : field.replace(
+      /\\x([0-9a-f]{2})/gi, (_, hex) => String.fromCharCode(parseInt(hex, 16))), "latin1");
+  return table.split("\n").filter((line) => line && !line.startsWith("#")).map((line) => {
+    const [name, text, outcome] = line.split("\t");
+    return { name, text: bytesOf(text), outcome };
+  });
+}
+
+// A packed page with another text in its document element.
+function withDocumentText(page, text) {
+  const sign = Buffer.from('id="selfdoc-document">');
+  const start = page.indexOf(sign) + sign.length;
+  const end = page.indexOf("</script>", start);
+  return Buffer.concat([page.subarray(0, start), text, page.subarray(end)]);
+}
+
+async function pageNote(file) {
+  const page = await browser.open(`file://${file}`);
+  const note = await page.waitFor(
+      "selfdocPage.ended() && document.getElementById('note').textContent");
+  await page.close();
+  return note;
+}
+
+test("the browser and the command line read a page's base64 by one rule", async () => {
+  const input = path.join(work, "rule.txt");
+  fs.writeFileSync(input, "one pad\n");
+  const packed = path.join(work, "rule.html");
+  execFileSync(selfdoc, ["pack", "--html", input, "-o", packed]);
+  const page = fs.readFileSync(packed);
+  const file = path.join(work, "case.html");
+  for (const c of base64Cases()) {
+    fs.writeFileSync(file, withDocumentText(page, c.text));
+    const note = await pageNote(file);
+    const prefix = "This page cannot be shown: ";
+    assert.ok(note.startsWith(prefix), `${c.name}: ${note}`);
+    const fault = note.slice(prefix.length);
+    if (c.outcome.startsWith("!")) {
+      assert.ok(fault.startsWith("its document is not base64 text: it ") &&
+                fault.includes(c.outcome.slice(1)), `${c.name}: ${fault}`);
+    } else {
+      const length = c.outcome === "-" ? 0 : c.outcome.length / 2;
+      assert.equal(fault, `its document is too short to be one (${length} bytes)`, c.name);
+    }
+    let err = "";
+    try {
+      execFileSync(selfdoc, ["info", file], { stdio: ["ignore", "ignore", "pipe"] });
+    } catch (e) {
+      err = e.stderr.toString();
+    }
+    assert.ok(err.trimEnd().endsWith(`: not a usable packed document: ${fault}`),
+              `${c.name}: the command line says ${err}`);
+  }
+
+  // The two texts the readers once disagreed on: base64 with line breaks is shown, and a
+  // document with its last "=" cut is refused.
+  const sign = 'id="selfdoc-document">';
+  const source = page.toString("latin1");
+  const start = source.indexOf(sign) + sign.length;
+  const base64 = source.slice(start, source.indexOf("</script>", start));
+  assert.ok(base64.endsWith("=") && !base64.endsWith("=="), base64);
+  fs.writeFileSync(file, withDocumentText(page, Buffer.from(base64.replace(/.{1,76}/g, "$&\r\n"))));
+  const wrapped = await openPage(file);
+  assert.equal((await wrapped.screen())[1].trimEnd(), "one pad");
+  await wrapped.close();
+  fs.writeFileSync(file, withDocumentText(page, Buffer.from(base64.slice(0, -1))));
+  assert.match(await pageNote(file), /not base64 text: it is not whole groups of four/);
 });
 
 test("a document that ends itself with ~/Q leaves its screen the same way", async () => {

@@ -320,7 +320,7 @@ TEST_F(Pack, APageIsReadBackAsEveryOtherFormIs) {
         const char* fault;
     } damaged[] = {
         {"not base64", sign + "SEVMTE8*!</script>", "not base64"},
-        {"too short", sign + "SEVMTE8=</script>", "not base64"},
+        {"too short", sign + "SEVMTE8=</script>", "too short"},
         {"no end", sign + "SEVMTE8=", "carries no document"},
         {"no trailer", sign + std::string(64, 'A') + "</script>", "no trailer"},
     };
@@ -330,6 +330,38 @@ TEST_F(Pack, APageIsReadBackAsEveryOtherFormIs) {
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_NE(run.err.find(c.fault), std::string::npos) << c.name << ": " << run.err;
     }
+}
+
+// The browser skips blanks in base64 and wants whole padded groups; so does the command
+// line (tests/platform/base64_test.cpp has the whole rule, tests/browser/ both readers).
+TEST_F(Pack, APageIsReadByTheBrowsersRuleOfBase64) {
+    if (!SELFDOC_WEB_BUILT) {
+        GTEST_SKIP() << "built without the web viewer";
+    }
+    const std::string input = file("pad.txt", "one pad\n");
+    ASSERT_EQ(runProgram({selfdoc, "pack", "--html", input}).exitCode, 0);
+    const std::string page = contentsOf(path("pad.html"));
+    const std::string sign = "id=\"selfdoc-document\">";
+    const auto start = page.find(sign) + sign.size();
+    const auto end = page.find("</script>", start);
+    const std::string text = page.substr(start, end - start);
+    ASSERT_TRUE(text.ends_with("=") && !text.ends_with("==")) << text;
+
+    std::string wrapped;
+    for (std::size_t at = 0; at < text.size(); at += 76) {
+        wrapped += text.substr(at, 76) + "\r\n";
+    }
+    file("wrapped.html", page.substr(0, start) + wrapped + page.substr(end));
+    const ProgramRun shown = runProgram({selfdoc, "unpack", path("wrapped.html")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.out, "one pad\r\n");
+
+    file("cut.html", page.substr(0, end - 1) + page.substr(end));
+    const ProgramRun cut = runProgram({selfdoc, "info", path("cut.html")});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("not base64 text: it is not whole groups of four characters"),
+              std::string::npos)
+        << cut.err;
 }
 
 TEST_F(Pack, HtmlReplacesAnEarlierPageAndOtherFilesOnlyWhenForced) {
