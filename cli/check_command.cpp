@@ -1,12 +1,17 @@
 // selfdoc check on the command line: each file loaded, checked and reported.
 #include "cli/check_command.h"
 
+#include <poll.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 
 #include "check/report.h"
 #include "cli/document_loader.h"
+#include "cli/markdown_input.h"
+#include "platform/host/file_watch.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -14,7 +19,8 @@ namespace {
 constexpr int errorsFound = 1;
 constexpr int warningsUnderStrict = 2;
 
-check::FileReport checkOneFile(const std::string& path, const check::CheckOptions& options) {
+check::FileReport checkOneFile(const std::string& path, const check::CheckOptions& options,
+                               MarkdownChoice markdown) {
     check::FileReport report{path, {}, {}};
     // The loader's message names the file, which the finding's place names already.
     const auto unreadable = [&](std::string message) {
@@ -38,7 +44,9 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
     if (!*bytes) {
         return unreadable(bytes->error().message);
     }
-    check::CheckedDocument checked = check::checkText(**bytes, titleFromPath(path), options);
+    check::CheckedDocument checked = isMarkdownInput(path, markdown)
+                                         ? checkMarkdown(path, **bytes, std::nullopt, options)
+                                         : check::checkText(**bytes, titleFromPath(path), options);
     report.findings = std::move(checked.findings);
     report.labels = std::move(checked.labels);
     return report;
@@ -63,6 +71,10 @@ void addCheckCommand(CLI::App& app, CheckCommandLine& line) {
     command.add_option("--encoding", line.encoding, "How the text is encoded")
         ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
     command.add_flag("--keep-tabs", request.options.keepTabs, "Keep tabs as they are");
+    command.add_flag("--watch", request.watch,
+                     "Check again, and print the findings, whenever a file is saved");
+    command.add_flag("--markdown", request.markdown,
+                     "Read every text file as Markdown (.md and .markdown files always are)");
 }
 
 int runCheckCommand(const CheckCommandLine& line) {
@@ -71,7 +83,37 @@ int runCheckCommand(const CheckCommandLine& line) {
     request.options.encoding = line.encoding == "utf-8"   ? image::TextEncoding::Utf8
                                : line.encoding == "cp437" ? image::TextEncoding::Cp437
                                                           : image::TextEncoding::Auto;
-    return checkFiles(request);
+    return request.watch ? watchFiles(request) : checkFiles(request);
+}
+
+int watchFiles(const CheckRequest& request) {
+    std::vector<platform::host::FileWatch> watches;
+    for (const std::string& file : request.files) {
+        auto watch = platform::host::FileWatch::start(file);
+        if (!watch) {
+            std::cerr << "selfdoc: " << watch.error().message << "\n";
+            return errorsFound;
+        }
+        watches.push_back(std::move(*watch));
+    }
+    checkFiles(request);
+    std::vector<pollfd> fds;
+    for (const auto& watch : watches) {
+        fds.push_back({watch.fd(), POLLIN, 0});
+    }
+    while (true) {
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+            return errorsFound;
+        }
+        bool changed = false;
+        for (auto& watch : watches) {
+            changed = watch.takeChange() || changed;
+        }
+        if (changed) {
+            std::cout << "-- checked again\n";
+            checkFiles(request);
+        }
+    }
 }
 
 int checkExitCode(const check::Findings& findings, bool strict) {
@@ -85,7 +127,9 @@ int checkFiles(const CheckRequest& request) {
     std::vector<check::FileReport> reports;
     check::Findings all;
     for (const std::string& file : request.files) {
-        reports.push_back(checkOneFile(file, request.options));
+        reports.push_back(
+            checkOneFile(file, request.options,
+                         request.markdown ? MarkdownChoice::Always : MarkdownChoice::ByName));
         all.insert(all.end(), reports.back().findings.begin(), reports.back().findings.end());
         if (!request.json) {
             check::writeFindings(std::cout, reports.back());
@@ -109,7 +153,10 @@ std::string counted(std::size_t count, const char* what) {
 PackCheck checkForPack(const std::string& input, std::span<const std::uint8_t> file,
                        std::span<const std::uint8_t> title, const check::CheckOptions& options,
                        bool strict) {
-    check::CheckedDocument checked = check::checkText(file, title, options);
+    return reportForPack(input, check::checkText(file, title, options), strict);
+}
+
+PackCheck reportForPack(const std::string& input, check::CheckedDocument checked, bool strict) {
     check::FileReport shown{input, {}, {}};
     std::copy_if(checked.findings.begin(), checked.findings.end(),
                  std::back_inserter(shown.findings),

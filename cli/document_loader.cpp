@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "cli/html_page.h"
+#include "cli/markdown_input.h"
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
 #include "platform/host/host_files.h"
@@ -52,6 +53,20 @@ std::optional<std::uint64_t> elfExtent(const std::string& path) {
 
 bool looksPacked(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+}
+
+// A Markdown text, converted as pack converts it; the reader sees what cannot be mapped as
+// "?", as in a text.
+Result<LoadedDocument> loadMarkdown(const std::string& path, std::span<const std::uint8_t> file) {
+    const auto converted = convertMarkdownFile(path, file, false);
+    if (!converted) {
+        return fail(converted.error());
+    }
+    auto built = image::buildImage(converted->text, markdownTitle(*converted, path));
+    if (!built) {
+        return fail(path + ": " + built.error().message);
+    }
+    return LoadedDocument{std::move(*built), DocumentForm::Markdown};
 }
 
 }  // namespace
@@ -141,12 +156,20 @@ std::optional<Result<LoadedDocument>> loadPackedDocument(
 }
 
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
+    return loadDocument(path, options, MarkdownChoice::ByName);
+}
+
+Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
+                                    MarkdownChoice markdown) {
     std::optional<Result<std::vector<std::uint8_t>>> bytes;
     if (auto packed = loadPackedDocument(path, bytes)) {
         return std::move(*packed);
     }
     if (!*bytes) {
         return fail(bytes->error());
+    }
+    if (isMarkdownInput(path, markdown)) {
+        return loadMarkdown(path, **bytes);
     }
     const auto text = image::importText(**bytes, options);
     if (!text) {

@@ -13,7 +13,7 @@
 
 namespace selfdoc::cli {
 
-enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage };
+enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage, Markdown };
 
 struct LoadedDocument {
     image::DocumentImage image;
@@ -28,7 +28,11 @@ Result<std::vector<std::uint8_t>> readInputFile(const std::string& path);
 // shows it: characters that code page 437 lacks become "?".
 std::vector<std::uint8_t> titleFromPath(const std::string& path);
 
-// The document the file holds, or the error that names the file and the fault.
+// The document the file holds, or the error that names the file and the fault. A text is
+// Markdown by its name, or always (cli/markdown_input.h).
+enum class MarkdownChoice;
+Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
+                                    MarkdownChoice markdown);
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options);
 
 // The document of a packed file (self-displaying or the legacy DOS layout), or the error
