@@ -7,13 +7,15 @@ find_program(SELFDOC_GZIP gzip REQUIRED)
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(packed ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${packed})
-foreach(pair "docs/selfdoc.1;selfdoc.1.gz" "packaging/changelog;changelog.gz")
+# The changelog names the version the project has.
+configure_file(${packaging}/changelog.in ${packed}/changelog @ONLY)
+foreach(pair "${PROJECT_SOURCE_DIR}/docs/selfdoc.1;selfdoc.1.gz" "${packed}/changelog;changelog.gz")
     list(GET pair 0 source)
     list(GET pair 1 target)
     add_custom_command(OUTPUT ${packed}/${target}
-        COMMAND ${SELFDOC_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${packed}/${target}
-        DEPENDS ${PROJECT_SOURCE_DIR}/${source}
-        COMMENT "Compressing ${source}")
+        COMMAND ${SELFDOC_GZIP} -9n -c ${source} > ${packed}/${target}
+        DEPENDS ${source}
+        COMMENT "Compressing ${target}")
     list(APPEND compressed ${packed}/${target})
 endforeach()
 add_custom_target(selfdoc_compressed_docs ALL DEPENDS ${compressed})
