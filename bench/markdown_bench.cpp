@@ -32,8 +32,8 @@ std::string markdownOf(std::size_t size) {
     return text;
 }
 
-void ConvertFiftyKilobytes(benchmark::State& state) {
-    const std::string markdown = markdownOf(50 * 1024);
+void convertFiftyKilobytes(benchmark::State& state) {
+    const std::string markdown = markdownOf(std::size_t{50} * 1024);
     const std::span<const std::uint8_t> bytes(
         reinterpret_cast<const std::uint8_t*>(markdown.data()), markdown.size());
     for (auto _ : state) {
@@ -43,7 +43,7 @@ void ConvertFiftyKilobytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markdown.size()));
     state.counters["input_bytes"] = static_cast<double>(markdown.size());
 }
-BENCHMARK(ConvertFiftyKilobytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertFiftyKilobytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

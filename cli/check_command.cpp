@@ -88,6 +88,7 @@ int runCheckCommand(const CheckCommandLine& line) {
 
 int watchFiles(const CheckRequest& request) {
     std::vector<platform::host::FileWatch> watches;
+    watches.reserve(request.files.size());
     for (const std::string& file : request.files) {
         auto watch = platform::host::FileWatch::start(file);
         if (!watch) {
@@ -98,6 +99,7 @@ int watchFiles(const CheckRequest& request) {
     }
     checkFiles(request);
     std::vector<pollfd> fds;
+    fds.reserve(watches.size());
     for (const auto& watch : watches) {
         fds.push_back({watch.fd(), POLLIN, 0});
     }

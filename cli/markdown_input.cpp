@@ -105,7 +105,8 @@ check::CheckedDocument checkMarkdown(const std::string& path, std::span<const st
 std::string markupTextOf(const markdown::ConvertedDocument& converted,
                          std::span<const std::uint8_t> title) {
     std::string text;
-    if (!title.empty()) {
+    // A "}" would end the header text early: such a title is left to the file's name.
+    if (!title.empty() && std::find(title.begin(), title.end(), '}') == title.end()) {
         const auto shown = std::min<std::size_t>(title.size(), headerWidth);
         text = "~/H{" + std::string((headerWidth - shown) / 2, ' ');
         for (std::size_t i = 0; i < shown; ++i) {

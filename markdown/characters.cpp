@@ -70,6 +70,7 @@ std::vector<std::uint8_t> CharacterMapper::bytesOf(std::span<const std::uint8_t>
                                                    std::uint32_t source,
                                                    std::vector<std::uint32_t>* sources) {
     std::vector<std::uint8_t> out;
+    const std::size_t before = sources != nullptr ? sources->size() : 0;
     std::size_t at = 0;
     while (at < utf8.size()) {
         const platform::utf8::Decoded decoded = platform::utf8::decode(utf8, at);
@@ -81,7 +82,7 @@ std::vector<std::uint8_t> CharacterMapper::bytesOf(std::span<const std::uint8_t>
             appendCharacter(out, decoded.length == 0 ? char32_t{0xFFFD} : decoded.value, here);
         }
         if (sources != nullptr) {
-            sources->resize(out.size(), here);
+            sources->resize(before + out.size(), here);
         }
         at += length;
     }

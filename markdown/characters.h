@@ -38,7 +38,8 @@ class CharacterMapper {
         : index_(index), transliterate_(transliterate), diagnostics_(diagnostics) {}
 
     // The bytes of the UTF-8 text that starts at offset source of the file; a character
-    // with no form a text can hold becomes "?" and an error at its place.
+    // with no form a text can hold becomes "?" and an error at its place. sources, when
+    // given, gets the place of each byte appended.
     std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> utf8, std::uint32_t source,
                                       std::vector<std::uint32_t>* sources = nullptr);
     // The same as glyphs in one colour.

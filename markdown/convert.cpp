@@ -100,6 +100,7 @@ class Converter {
     void finishPage();
     void appendAscii(std::string_view text, std::uint8_t colour);
     void warnHtml(std::uint32_t source);
+    void appendVerbatim(std::span<const std::uint8_t> bytes, std::uint32_t source);
 
     std::span<const std::uint8_t> source_;
     SourceIndex index_;
@@ -345,6 +346,9 @@ int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
             break;
         }
         case MD_BLOCK_LI: {
+            if (lists_.empty()) {
+                lists_.emplace_back();  // md4c opens every item in a list; be safe all the same
+            }
             ListState& list = lists_.back();
             Glyphs mark;
             if (list.ordered) {
@@ -440,7 +444,10 @@ int Converter::leaveBlock(MD_BLOCKTYPE type, void* /*detail*/) {
                     label = {'~', '#', static_cast<std::uint8_t>('0' + (k + 1) % 10)};
                 }
                 leafSource_ = inline_.empty() ? last_ : inline_.front().source;
-                writer().line(inline_, leafSource_, label);
+                for (const Glyphs& line : reflow(inline_, textWidth)) {
+                    writer().line(line, line.empty() ? leafSource_ : line.front().source, label);
+                    label.clear();  // the marker goes on the first line only
+                }
                 leaf_ = LeafKind::None;
                 inline_.clear();
                 break;
@@ -449,6 +456,9 @@ int Converter::leaveBlock(MD_BLOCKTYPE type, void* /*detail*/) {
             break;
         case MD_BLOCK_TH:
         case MD_BLOCK_TD:
+            if (tableRows_.empty()) {
+                tableRows_.emplace_back();
+            }
             tableRows_.back().push_back(inline_);
             inline_.clear();
             leaf_ = LeafKind::None;
@@ -544,29 +554,7 @@ int Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
         if (leaf_ == LeafKind::Html && code_.empty()) {
             warnHtml(source);
         }
-        std::vector<std::uint32_t> sources;
-        const std::vector<std::uint8_t> mapped = [&] {
-            // The line ends of a verbatim block stay line ends.
-            std::vector<std::uint8_t> out;
-            std::size_t start = 0;
-            for (std::size_t i = 0; i <= bytes.size(); ++i) {
-                if (i < bytes.size() && bytes[i] != '\n') {
-                    continue;
-                }
-                const auto part =
-                    mapper_.bytesOf(bytes.subspan(start, i - start),
-                                    source + static_cast<std::uint32_t>(start), &sources);
-                out.insert(out.end(), part.begin(), part.end());
-                if (i < bytes.size()) {
-                    out.push_back('\n');
-                    sources.push_back(source + static_cast<std::uint32_t>(i));
-                }
-                start = i + 1;
-            }
-            return out;
-        }();
-        code_.insert(code_.end(), mapped.begin(), mapped.end());
-        codeSources_.insert(codeSources_.end(), sources.begin(), sources.end());
+        appendVerbatim(bytes, source);
         return 0;
     }
     if (leaf_ == LeafKind::None) {
@@ -584,14 +572,14 @@ int Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
             mapper_.appendGlyphs(inline_, replacementCharacter, source, attribute());
             break;
         case MD_TEXT_ENTITY: {
+            // The decoded character stands where its reference stood.
             const std::string decoded = decodeEntity({text, size});
+            const std::size_t before = inline_.size();
             mapper_.appendGlyphs(
                 inline_, {reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()},
                 source, attribute());
-            for (auto i = inline_.end() -
-                          static_cast<std::ptrdiff_t>(std::min(decoded.size(), inline_.size()));
-                 i != inline_.end(); ++i) {
-                i->source = source;
+            for (std::size_t i = before; i < inline_.size(); ++i) {
+                inline_[i].source = source;
             }
             break;
         }
@@ -604,6 +592,25 @@ int Converter::text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
             break;
     }
     return 0;
+}
+
+// The line ends of a verbatim block stay line ends; everything else is mapped.
+void Converter::appendVerbatim(std::span<const std::uint8_t> bytes, std::uint32_t source) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\n') {
+            continue;
+        }
+        const auto part =
+            mapper_.bytesOf(bytes.subspan(start, i - start),
+                            source + static_cast<std::uint32_t>(start), &codeSources_);
+        code_.insert(code_.end(), part.begin(), part.end());
+        if (i < bytes.size()) {
+            code_.push_back('\n');
+            codeSources_.push_back(source + static_cast<std::uint32_t>(i));
+        }
+        start = i + 1;
+    }
 }
 
 // The contents screen: a line "F1  Name" for each labelled section.

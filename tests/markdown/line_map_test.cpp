@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "markdown/convert.h"
 
 namespace selfdoc::markdown {
 
-void PrintTo(const SourcePlace& place, std::ostream* out) {
-    *out << place.line << ":" << place.column;
+std::ostream& operator<<(std::ostream& out, const SourcePlace& place) {
+    return out << place.line << ":" << place.column;
 }
 
 namespace {
