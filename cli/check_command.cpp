@@ -112,7 +112,9 @@ int watchFiles(const CheckRequest& request) {
             changed = watch.takeChange() || changed;
         }
         if (changed) {
-            std::cout << "-- checked again\n";
+            if (!request.json) {
+                std::cout << "-- checked again\n";  // JSON goes on as one document a save
+            }
             checkFiles(request);
         }
     }

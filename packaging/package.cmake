@@ -1,5 +1,5 @@
 # Installing selfdoc (cmake --install) and its Debian package (cpack -G DEB in the build
-# folder): the program, the man page, the bash and zsh completions, the docs and examples.
+# folder): the program, the man page, the bash completion, the docs and the examples.
 include(GNUInstallDirs)
 
 # Debian keeps manual pages and changelogs compressed, without a timestamp in them.
@@ -24,7 +24,6 @@ install(TARGETS selfdoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${packed}/selfdoc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${packaging}/selfdoc.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME selfdoc)
-install(FILES ${packaging}/_selfdoc DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES README.md docs/AUTHORING.md docs/DOS.md docs/ARCHITECTURE.md
               ${packaging}/copyright ${packed}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/root" >/dev/null
 for installed in bin/selfdoc share/man/man1/selfdoc.1.gz \
-    share/bash-completion/completions/selfdoc share/zsh/vendor-completions/_selfdoc \
+    share/bash-completion/completions/selfdoc \
     share/doc/selfdoc/README.md share/doc/selfdoc/AUTHORING.md share/doc/selfdoc/copyright \
     share/doc/selfdoc/changelog.gz share/doc/selfdoc/examples/presentation.md \
     share/doc/selfdoc/examples/tour.txt; do
