@@ -66,7 +66,8 @@ const char* const sample =
     "\n"                            // 13
     "```selfdoc\n"                  // 14
     "  ~/K ~1E code\n"              // 15
-    "```\n";                        // 16
+    "second ~/J\n"                  // 16
+    "```\n";                        // 17
 
 TEST(MarkdownLineMap, AReflowedWordKeepsItsPlace) {
     const Converted converted = convert(sample);
@@ -90,6 +91,7 @@ TEST(MarkdownLineMap, SelfdocBlockLinesMapColumnForColumn) {
     const Converted converted = convert(sample);
     EXPECT_EQ(converted.placeOf("~/K"), (SourcePlace{15, 3}));
     EXPECT_EQ(converted.placeOf("~1E code"), (SourcePlace{15, 7}));
+    EXPECT_EQ(converted.placeOf("~/J"), (SourcePlace{16, 8}));  // each line its own places
 }
 
 TEST(MarkdownLineMap, AWholeLineAndPaddingNameALineOnly) {
