@@ -36,6 +36,10 @@ echo "== Lean and quiet: a packed document's weight, one-line scrolls, a paused 
 build-bench/bench/selfdoc_terminal_bench --lean build-bench/selfdoc "$work/text600.txt" \
     "$work/short600.txt" "$work/empty"
 echo
+echo "== Markdown: converting 50 KB, and view --watch from a save to the redrawn screen"
+build-bench/bench/selfdoc_markdown_bench --benchmark_min_time=0.2
+build-bench/bench/selfdoc_watch_bench build-bench/selfdoc
+echo
 echo "== Sizes"
 build-bench/selfdoc pack examples/tour.txt -o "$work/tour"
 printf 'selfdoc program:        %9d bytes\n' "$(stat -c %s build-bench/selfdoc)"

@@ -1,13 +1,18 @@
 // selfdoc check on the command line: each file loaded, checked and reported.
 #include "cli/check_command.h"
 
+#include <poll.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <variant>
 
 #include "check/report.h"
 #include "cli/document_loader.h"
+#include "cli/markdown_input.h"
+#include "platform/host/file_watch.h"
 
 namespace selfdoc::cli {
 namespace {
@@ -15,7 +20,8 @@ namespace {
 constexpr int errorsFound = 1;
 constexpr int warningsUnderStrict = 2;
 
-check::FileReport checkOneFile(const std::string& path, const check::CheckOptions& options) {
+check::FileReport checkOneFile(const std::string& path, const check::CheckOptions& options,
+                               MarkdownChoice markdown) {
     check::FileReport report{path, {}, {}};
     // The loader's message names the file, which the finding's place names already.
     const auto unreadable = [&](std::string message) {
@@ -34,18 +40,23 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
         return unreadable(refused->why);
     }
     auto* packed = std::get_if<LoadedDocument>(&*file);
-    check::CheckedDocument checked =
-        packed ? check::checkImage(std::move(packed->image), options)
-               : check::checkText(std::get<TextFile>(*file).bytes, titleFromPath(path), options);
+    const auto checkTextFile = [&](const std::vector<std::uint8_t>& bytes) {
+        return isMarkdownInput(path, markdown)
+                   ? checkMarkdown(path, bytes, std::nullopt, options)
+                   : check::checkText(bytes, titleFromPath(path), options);
+    };
+    check::CheckedDocument checked = packed ? check::checkImage(std::move(packed->image), options)
+                                            : checkTextFile(std::get<TextFile>(*file).bytes);
     report.findings = std::move(checked.findings);
     report.labels = std::move(checked.labels);
     return report;
 }
 
 // One file's failure is that file's error: the files after it are still checked and reported.
-check::FileReport checkEachFile(const std::string& path, const check::CheckOptions& options) {
+check::FileReport checkEachFile(const std::string& path, const check::CheckOptions& options,
+                                MarkdownChoice markdown) {
     try {
-        return checkOneFile(path, options);
+        return checkOneFile(path, options, markdown);
     } catch (const std::exception& failure) {
         return {path, {{check::Severity::Error, 0, 0, failure.what(), "check-failed"}}, {}};
     }
@@ -70,6 +81,10 @@ void addCheckCommand(CLI::App& app, CheckCommandLine& line) {
     command.add_option("--encoding", line.encoding, "How the text is encoded")
         ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
     command.add_flag("--keep-tabs", request.options.keepTabs, "Keep tabs as they are");
+    command.add_flag("--watch", request.watch,
+                     "Check again, and print the findings, whenever a file is saved");
+    command.add_flag("--markdown", request.markdown,
+                     "Read every text file as Markdown (.md and .markdown files always are)");
 }
 
 int runCheckCommand(const CheckCommandLine& line) {
@@ -78,7 +93,41 @@ int runCheckCommand(const CheckCommandLine& line) {
     request.options.encoding = line.encoding == "utf-8"   ? image::TextEncoding::Utf8
                                : line.encoding == "cp437" ? image::TextEncoding::Cp437
                                                           : image::TextEncoding::Auto;
-    return checkFiles(request);
+    return request.watch ? watchFiles(request) : checkFiles(request);
+}
+
+int watchFiles(const CheckRequest& request) {
+    std::vector<platform::host::FileWatch> watches;
+    watches.reserve(request.files.size());
+    for (const std::string& file : request.files) {
+        auto watch = platform::host::FileWatch::start(file);
+        if (!watch) {
+            std::cerr << "selfdoc: " << watch.error().message << "\n";
+            return errorsFound;
+        }
+        watches.push_back(std::move(*watch));
+    }
+    checkFiles(request);
+    std::vector<pollfd> fds;
+    fds.reserve(watches.size());
+    for (const auto& watch : watches) {
+        fds.push_back({watch.fd(), POLLIN, 0});
+    }
+    while (true) {
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
+            return errorsFound;
+        }
+        bool changed = false;
+        for (auto& watch : watches) {
+            changed = watch.takeChange() || changed;
+        }
+        if (changed) {
+            if (!request.json) {
+                std::cout << "-- checked again\n";  // JSON goes on as one document a save
+            }
+            checkFiles(request);
+        }
+    }
 }
 
 int checkExitCode(const check::Findings& findings, bool strict) {
@@ -92,7 +141,9 @@ int checkFiles(const CheckRequest& request) {
     std::vector<check::FileReport> reports;
     check::Findings all;
     for (const std::string& file : request.files) {
-        reports.push_back(checkEachFile(file, request.options));
+        reports.push_back(
+            checkEachFile(file, request.options,
+                          request.markdown ? MarkdownChoice::Always : MarkdownChoice::ByName));
         all.insert(all.end(), reports.back().findings.begin(), reports.back().findings.end());
         if (!request.json) {
             check::writeFindings(std::cout, reports.back());
@@ -116,7 +167,10 @@ std::string counted(std::size_t count, const char* what) {
 PackCheck checkForPack(const std::string& input, std::span<const std::uint8_t> file,
                        std::span<const std::uint8_t> title, const check::CheckOptions& options,
                        bool strict) {
-    check::CheckedDocument checked = check::checkText(file, title, options);
+    return reportForPack(input, check::checkText(file, title, options), strict);
+}
+
+PackCheck reportForPack(const std::string& input, check::CheckedDocument checked, bool strict) {
     check::FileReport shown{input, {}, {}};
     std::copy_if(checked.findings.begin(), checked.findings.end(),
                  std::back_inserter(shown.findings),

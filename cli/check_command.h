@@ -21,7 +21,9 @@ struct CheckRequest {
     check::CheckOptions options;
     bool strict = false;  // a warning fails the check
     bool json = false;
-    bool labels = false;  // list every label marker as well
+    bool labels = false;    // list every label marker as well
+    bool markdown = false;  // every text file is Markdown, whatever its name
+    bool watch = false;     // check again whenever a file is saved, until interrupted
 };
 
 // The check subcommand on the command line; parsing fills the request.
@@ -37,6 +39,8 @@ int runCheckCommand(const CheckCommandLine& line);
 
 // 0 clean, 1 with errors, 2 with warnings under strict.
 int checkFiles(const CheckRequest& request);
+// Checks the files, then again each time one is saved, until the program is interrupted.
+int watchFiles(const CheckRequest& request);
 
 // The exit code the findings give.
 int checkExitCode(const check::Findings& findings, bool strict);
@@ -50,5 +54,7 @@ struct PackCheck {
 PackCheck checkForPack(const std::string& input, std::span<const std::uint8_t> file,
                        std::span<const std::uint8_t> title, const check::CheckOptions& options,
                        bool strict);
+// The same for a document already checked (a converted Markdown file).
+PackCheck reportForPack(const std::string& input, check::CheckedDocument checked, bool strict);
 
 }  // namespace selfdoc::cli

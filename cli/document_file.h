@@ -16,7 +16,7 @@
 
 namespace selfdoc::cli {
 
-enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage };
+enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage, Markdown };
 
 struct LoadedDocument {
     image::DocumentImage image;

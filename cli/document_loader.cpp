@@ -1,14 +1,33 @@
-// Reading a document file: a packed document as it is, a text through the import.
+// Reading a document file: a packed document as it is, a Markdown text through the
+// converter, a text through the import.
 #include "cli/document_loader.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <variant>
 
+#include "cli/markdown_input.h"
 #include "image/build_image.h"
 #include "platform/host/host_files.h"
 
 namespace selfdoc::cli {
+namespace {
+
+// A Markdown text, converted as pack converts it; the reader sees what cannot be mapped as
+// "?", as in a text.
+Result<LoadedDocument> loadMarkdown(const std::string& path, std::span<const std::uint8_t> file) {
+    const auto converted = convertMarkdownFile(path, file, false);
+    if (!converted) {
+        return fail(converted.error());
+    }
+    auto built = image::buildImage(converted->text, markdownTitle(*converted, path));
+    if (!built) {
+        return fail(path + ": " + built.error().message);
+    }
+    return LoadedDocument{std::move(*built), DocumentForm::Markdown, {}, false};
+}
+
+}  // namespace
 
 Result<std::vector<std::uint8_t>> readInputFile(const std::string& path) {
     return platform::host::readWholeFile(path, largestTextFile);
@@ -30,6 +49,11 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
 }
 
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
+    return loadDocument(path, options, MarkdownChoice::ByName);
+}
+
+Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
+                                    MarkdownChoice markdown) {
     auto file = readDocumentFile(path);
     if (!file) {
         return fail(file.error());
@@ -40,7 +64,11 @@ Result<LoadedDocument> loadDocument(const std::string& path, const image::Import
     if (const auto* refused = std::get_if<NotADocument>(&*file)) {
         return fail(path + ": " + refused->why);
     }
-    const auto text = image::importText(std::get<TextFile>(*file).bytes, options);
+    const auto& bytes = std::get<TextFile>(*file).bytes;
+    if (isMarkdownInput(path, markdown)) {
+        return loadMarkdown(path, bytes);
+    }
+    const auto text = image::importText(bytes, options);
     if (!text) {
         return fail(path + ": " + text.error().message);
     }

@@ -1,5 +1,5 @@
 // Opening a file as a document: a self-displaying executable, a web page made by pack --html,
-// a packed file of the legacy layout, or a text file.
+// a packed file of the legacy layout, a Markdown text, or a text file.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,11 @@ Result<std::vector<std::uint8_t>> readInputFile(const std::string& path);
 // shows it: characters that code page 437 lacks become "?".
 std::vector<std::uint8_t> titleFromPath(const std::string& path);
 
-// The document the file holds, or the error that names the file and the fault.
+// The document the file holds, or the error that names the file and the fault. A text is
+// Markdown by its name, or always (cli/markdown_input.h).
+enum class MarkdownChoice;
+Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
+                                    MarkdownChoice markdown);
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options);
 
 }  // namespace selfdoc::cli

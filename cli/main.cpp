@@ -8,8 +8,10 @@
 #include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/embedded_runtime.h"
+#include "cli/markdown_input.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
+#include "cli/watch_view.h"
 #include "platform/host/host_files.h"
 #include "platform/version.h"
 
@@ -62,15 +64,42 @@ viewer::ViewerOptions viewingOptions(bool allowCommands) {
     return options;
 }
 
-int view(const std::string& path, bool allowCommands) {
+int view(const std::string& path, bool allowCommands, bool markdown, bool watch) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     options.transliterate = true;  // as pack --transliterate would store it
-    const auto loaded = cli::loadDocument(path, options);
+    const auto choice = markdown ? cli::MarkdownChoice::Always : cli::MarkdownChoice::ByName;
+    if (watch) {
+        const auto load = [&]() -> Result<image::DocumentImage> {
+            auto loaded = cli::loadDocument(path, options, choice);
+            if (!loaded) {
+                return fail(loaded.error());
+            }
+            return std::move(loaded->image);
+        };
+        return cli::showWatchedDocument(path, load, viewingOptions(allowCommands));
+    }
+    const auto loaded = cli::loadDocument(path, options, choice);
     if (!loaded) {
         return failWith(loaded.error().message);
     }
     return cli::showDocument(loaded->image, viewingOptions(allowCommands));
+}
+
+// selfdoc convert: a Markdown file into the markup text an author can go on with by hand.
+struct ConvertLine {
+    std::string input;
+    std::string output;
+    bool force = false;
+    CLI::App* command = nullptr;
+};
+
+void addConvertCommand(CLI::App& app, ConvertLine& line) {
+    line.command = app.add_subcommand("convert", "Write a Markdown file as a document's markup");
+    line.command->add_option("INPUT", line.input, "The Markdown file")->required();
+    line.command->add_option("-o,--output", line.output,
+                             "The text to write (default: INPUT as .txt; -: standard output)");
+    line.command->add_flag("--force", line.force, "Replace an existing OUTPUT");
 }
 
 image::TextEncoding encodingNamed(const std::string& name) {
@@ -91,6 +120,12 @@ int runCommandLine(int argc, char** argv) {
     viewCommand->add_option("FILE", viewPath, "The file to show")->required();
     viewCommand->add_flag("--allow-commands", allowCommands,
                           "Let the document run the commands it names");
+    bool viewMarkdown = false;
+    viewCommand->add_flag("--markdown", viewMarkdown,
+                          "Read a text file as Markdown (.md and .markdown files always are)");
+    bool viewWatch = false;
+    viewCommand->add_flag("--watch", viewWatch,
+                          "Show the file again, at the same place, whenever it is saved");
 
     cli::PackRequest request;
     std::string encoding = "auto";
@@ -121,6 +156,8 @@ int runCommandLine(int argc, char** argv) {
     packCommand->add_flag("--slides", request.slides,
                           "A form feed on a line of its own ends a page of whole screens");
     packCommand->add_flag("--strict", request.strict, "Refuse to pack when a check warns");
+    packCommand->add_flag("--markdown", request.markdown,
+                          "Read INPUT as Markdown (.md and .markdown files always are)");
 
     cli::CheckCommandLine check;
     cli::addCheckCommand(app, check);
@@ -138,6 +175,12 @@ int runCommandLine(int argc, char** argv) {
     std::string infoPath;
     CLI::App* infoCommand = app.add_subcommand("info", "Tell what a document file holds");
     infoCommand->add_option("FILE", infoPath, "The document")->required();
+    bool infoMarkdown = false;
+    infoCommand->add_flag("--markdown", infoMarkdown,
+                          "Read a text file as Markdown (.md and .markdown files always are)");
+
+    ConvertLine convertLine;
+    addConvertCommand(app, convertLine);
 
     if (const auto unknown = unknownCommand(app, argc, argv)) {
         return failUsage(*unknown);
@@ -154,7 +197,7 @@ int runCommandLine(int argc, char** argv) {
                              : std::string(error.what()));
     }
     if (*viewCommand) {
-        return view(viewPath, allowCommands);
+        return view(viewPath, allowCommands, viewMarkdown, viewWatch);
     }
     if (*packCommand) {
         request.encoding = encodingNamed(encoding);
@@ -173,7 +216,10 @@ int runCommandLine(int argc, char** argv) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);
     }
     if (*infoCommand) {
-        return cli::info(infoPath);
+        return cli::info(infoPath, infoMarkdown);
+    }
+    if (*convertLine.command) {
+        return cli::convert(convertLine.input, convertLine.output, convertLine.force);
     }
     return usageError;
 }

@@ -9,6 +9,7 @@
 #include "cli/document_loader.h"
 #include "cli/dos_pack.h"
 #include "cli/html_page.h"
+#include "cli/markdown_input.h"
 #include "cli/web_template.h"
 #include "image/packed_executable.h"
 #include "platform/cp437.h"
@@ -64,6 +65,8 @@ const char* formName(DocumentForm form) {
             return "web page";
         case DocumentForm::LegacyPacked:
             return "DOS executable (MZ, 8086 viewer layout)";
+        case DocumentForm::Markdown:
+            return "Markdown file";
         case DocumentForm::Text:
             break;
     }
@@ -72,7 +75,7 @@ const char* formName(DocumentForm form) {
 
 Result<LoadedDocument> packedDocument(const std::string& input) {
     auto loaded = loadDocument(input, {});
-    if (loaded && loaded->form == DocumentForm::Text) {
+    if (loaded && (loaded->form == DocumentForm::Text || loaded->form == DocumentForm::Markdown)) {
         return fail(input + ": is not a packed document");
     }
     return loaded;
@@ -141,7 +144,15 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     options.keepTabs = request.keepTabs;
     options.transliterate = request.transliterate;
     options.slides = request.slides;
-    const PackCheck checked = checkForPack(request.input, *source, *title, options, request.strict);
+    const bool markdown = isMarkdownInput(
+        request.input, request.markdown ? MarkdownChoice::Always : MarkdownChoice::ByName);
+    const PackCheck checked =
+        markdown ? reportForPack(
+                       request.input,
+                       checkMarkdown(request.input, *source,
+                                     request.title ? std::optional(*title) : std::nullopt, options),
+                       request.strict)
+                 : checkForPack(request.input, *source, *title, options, request.strict);
     if (!checked.image) {
         return checked.exitCode;
     }
@@ -177,8 +188,9 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
     return written ? 0 : report(fileError, written.error().message);
 }
 
-int info(const std::string& input) {
-    const auto loaded = loadDocument(input, {});
+int info(const std::string& input, bool markdown) {
+    const auto loaded =
+        loadDocument(input, {}, markdown ? MarkdownChoice::Always : MarkdownChoice::ByName);
     if (!loaded) {
         return report(fileError, loaded.error().message);
     }
@@ -191,6 +203,54 @@ int info(const std::string& input) {
         std::cout << "viewer: " << dosViewerName(*loaded) << "\n";
     }
     return 0;
+}
+
+int convert(const std::string& input, const std::string& output, bool force) {
+    const auto source = readInputFile(input);
+    if (!source) {
+        return report(fileError, source.error().message);
+    }
+    const std::filesystem::path path(input);
+    const std::string target = !output.empty() ? output
+                               : path.stem().empty()
+                                   ? std::string()
+                                   : (path.parent_path() / path.stem()).string() + ".txt";
+    if (target.empty()) {
+        return report(usageError, input + ": has no name to give the text; name it with -o");
+    }
+    if (target != "-" && sameFile(target, input)) {
+        return report(usageError, target + ": is the input itself; name another output with -o");
+    }
+    std::error_code code;
+    if (target != "-" && !force && std::filesystem::exists(target, code)) {
+        return report(usageError, target + ": exists; use --force to replace it");
+    }
+    const auto converted = convertMarkdownFile(input, *source, false);
+    if (!converted) {
+        return report(fileError, converted.error().message);
+    }
+    bool refused = false;
+    for (const markdown::Diagnostic& found : converted->diagnostics) {
+        refused = refused || found.gravity == markdown::Gravity::Error;
+        std::cerr << input << ":" << found.at.line << ":" << found.at.column << ": "
+                  << (found.gravity == markdown::Gravity::Error     ? "error"
+                      : found.gravity == markdown::Gravity::Warning ? "warning"
+                                                                    : "note")
+                  << ": " << found.message << " [" << found.name << "]\n";
+    }
+    if (refused) {
+        return report(fileError, input + ": not converted: it holds characters no document can");
+    }
+    // Without a heading for its title the text is named by its file, as any text is.
+    const std::string text = markupTextOf(*converted, converted->title);
+    if (target == "-") {
+        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        std::cout.flush();
+        return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
+    }
+    const auto written = platform::host::writeFileAtomically(
+        target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
+    return written ? 0 : report(fileError, written.error().message);
 }
 
 }  // namespace selfdoc::cli

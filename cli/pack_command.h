@@ -24,12 +24,16 @@ struct PackRequest {
     bool dos = false;                   // a DOS executable with the 8086 viewer
     bool html = false;                  // one self-contained web page instead of an executable
     std::optional<std::string> notice;  // the DOS banner's rights notice: a file of five lines
+    bool markdown = false;              // the input is Markdown, whatever its name
 };
 
 // Each gives the exit code, with any message on stderr. A packed document is the runtime,
 // then the document.
 int pack(const PackRequest& request, std::span<const std::uint8_t> runtime);
 int unpack(const std::string& input, const std::string& output, bool toUtf8);
-int info(const std::string& input);
+int info(const std::string& input, bool markdown = false);
+// Writes a Markdown file's markup text as UTF-8 (output "-": standard output; empty: the input
+// with .txt), replacing an existing file only when forced.
+int convert(const std::string& input, const std::string& output, bool force);
 
 }  // namespace selfdoc::cli

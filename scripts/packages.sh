@@ -24,12 +24,15 @@ ensure_packages() {
 # What building selfdoc needs (its tests are configured with it).
 # nasm assembles the DOS viewer that selfdoc embeds; the tests run it on Unicorn. musl
 # (musl-tools, musl-dev) links the runtime that packed documents carry. The web viewer is
-# built with emscripten (its tests run under node, with googletest from source).
+# built with emscripten (its tests run under node, with googletest from source). md4c
+# (libmd4c-dev) is the CommonMark parser that reads Markdown for convert, pack and view.
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev zlib1g-dev python3 nasm libunicorn-dev
-                musl-tools musl-dev emscripten nodejs googletest)
+                musl-tools musl-dev emscripten nodejs googletest libmd4c-dev)
 # The web page is tested in Chromium, with a font for its screenshot.
 browser_packages=(chromium fonts-dejavu-core)
 # The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
 dos_packages=(nasm libunicorn-dev dosbox)
 # What CI's checks need besides: the fuzz targets' compiler and runtime, and the linters.
 check_packages=(clang libclang-rt-14-dev clang-tidy clang-format)
+# The tests of the Debian package: lintian checks what cpack -G DEB builds.
+test_packages=(lintian)

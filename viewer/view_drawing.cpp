@@ -64,12 +64,16 @@ markup::DrawOutcome drawTextRow(Viewer& viewer, int row, int line) {
 
 // Only a colour code is looked for at the very start of the text; "~~", "~/" and "~#" there
 // change nothing. Nothing is consumed: the first line meets the code again when drawn.
-void goToTop(Viewer& viewer) {
-    viewer.state.view = state::ViewState{};
+void readLeadingColour(Viewer& viewer) {
     const auto& text = viewer.image.text;
     if (!text.empty() && text[0] == '~') {
         markup::applyColourCode(text, 1, viewer.state.textAttribute);
     }
+}
+
+void goToTop(Viewer& viewer) {
+    viewer.state.view = state::ViewState{};
+    readLeadingColour(viewer);
     redrawView(viewer);
 }
 

@@ -16,6 +16,8 @@ markup::DrawOutcome drawRows(Viewer& viewer);
 markup::DrawOutcome drawTextRow(Viewer& viewer, int row, int line);
 // The status row with the Row and Col of the view.
 void updateStatusLine(Viewer& viewer);
+// Takes the colour code the document may begin with as the text colour.
+void readLeadingColour(Viewer& viewer);
 // The top of the document: view reset, the leading colour code read again, a full redraw.
 void goToTop(Viewer& viewer);
 

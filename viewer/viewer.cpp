@@ -34,7 +34,7 @@ namespace {
 namespace request = state::request;
 
 // Chooses the video memory of the mode; refuses a mode that is no 80-column text mode.
-bool startViewer(Viewer& viewer) {
+bool chooseVideoMemory(Viewer& viewer) {
     const std::uint8_t mode = viewer.screen.readVideoMode();
     viewer.state.screenMode.videoSegment = platform::videoSegmentOf(mode);
     if (!platform::isTextMode(mode)) {
@@ -43,6 +43,13 @@ bool startViewer(Viewer& viewer) {
             {reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
         viewer.machine.endProgram(0);
         viewer.state.ended = true;
+        return false;
+    }
+    return true;
+}
+
+bool startViewer(Viewer& viewer) {
+    if (!chooseVideoMemory(viewer)) {
         return false;
     }
     goToTop(viewer);
@@ -241,6 +248,17 @@ void runViewer(Viewer& viewer) {
     if (startViewer(viewer)) {
         runMainLoop(viewer);
     }
+}
+
+bool resumeViewer(Viewer& viewer, state::ViewState view) {
+    if (!chooseVideoMemory(viewer)) {
+        return false;
+    }
+    readLeadingColour(viewer);  // the new text's, then the view it had
+    viewer.state.view = view;
+    clampTop(viewer);
+    redrawView(viewer);
+    return true;
 }
 
 void runMainLoop(Viewer& viewer) {

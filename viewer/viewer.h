@@ -39,6 +39,11 @@ struct Viewer {
 // (KeyboardClosed) pass through to the caller.
 void runViewer(Viewer& viewer);
 
+// Starts the viewer on a document that replaces the one it showed, at the view it had: the
+// top line brought within the new length, the whole view drawn. False when the display is
+// refused, as at start-up. The main loop goes on with runMainLoop.
+bool resumeViewer(Viewer& viewer, state::ViewState view);
+
 // The main loop alone, from its next turn: for a viewer already started.
 void runMainLoop(Viewer& viewer);
 

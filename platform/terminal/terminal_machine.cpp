@@ -327,10 +327,15 @@ bool TerminalMachine::awaitInput(int timeoutMs) {
 }
 
 bool TerminalMachine::pollInput(int timeoutMs) {
-    pollfd fds[2] = {{keyboardFd_, POLLIN, 0}, {restore.wakeRead, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeoutMs);
+    pollfd fds[3] = {
+        {keyboardFd_, POLLIN, 0}, {restore.wakeRead, POLLIN, 0}, {options_.wakeFd, POLLIN, 0}};
+    const nfds_t watched = options_.wakeFd >= 0 ? 3 : 2;
+    const int ready = ::poll(fds, watched, timeoutMs);
     if (ready < 0) {
         return errno == EINTR;
+    }
+    if (watched == 3 && (fds[2].revents & POLLIN) != 0) {
+        wakePending_ = (options_.wakeWanted && options_.wakeWanted()) || wakePending_;
     }
     if ((fds[1].revents & POLLIN) != 0) {
         char drained[64];
@@ -418,12 +423,41 @@ Key TerminalMachine::waitKey() {
                 handedOver_ = false;
                 painter_->invalidate(out_);
             }
+            if (noteCovers_) {
+                for (int column = 0; column < screenColumns; ++column) {
+                    cells_.storeWord(
+                        static_cast<std::uint16_t>(2 * (statusRow * screenColumns + column)),
+                        (*noteCovers_)[static_cast<std::size_t>(column)]);
+                }
+                noteCovers_.reset();
+            }
             return *key;
+        }
+        if (wakePending_) {
+            wakePending_ = false;
+            throw WakeRequested();
         }
         if (!awaitInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
             decoder_.waitingForMore()) {
             decoder_.timeOut();
         }
+    }
+}
+
+void TerminalMachine::noteUntilKey(std::string_view text) {
+    std::array<std::uint16_t, screenColumns> covered{};
+    for (int column = 0; column < screenColumns; ++column) {
+        const Cell& cell = cells_.at(statusRow, column);
+        covered[static_cast<std::size_t>(column)] =
+            static_cast<std::uint16_t>(cell.character | (cell.attribute << 8));
+        const auto shown = static_cast<std::size_t>(column) < text.size()
+                               ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(column)])
+                               : std::uint8_t{' '};
+        cells_.storeWord(static_cast<std::uint16_t>(2 * (statusRow * screenColumns + column)),
+                         static_cast<std::uint16_t>(shown | (attribute::status << 8)));
+    }
+    if (!noteCovers_) {
+        noteCovers_ = covered;  // a second note covers the first, not the viewer's row
     }
 }
 

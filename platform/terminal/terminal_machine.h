@@ -9,10 +9,14 @@
 // start or later, a notice stands in for the screen until it is large enough.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/cell_screen.h"
 #include "platform/host/processes.h"
@@ -28,6 +32,18 @@ struct TerminalOptions {
     // Where the keys come from: standard input, or the controlling terminal when standard
     // input is no terminal. The screen always goes to standard output.
     int keyboardFd = 0;
+    // A descriptor that becomes readable when the viewer may have to stop waiting for a key
+    // (a watched file has changed), and what tells whether it must (it reads what made the
+    // descriptor readable): waitKey then throws WakeRequested. -1 for none.
+    int wakeFd = -1;
+    std::function<bool()> wakeWanted{};
+};
+
+// Thrown by waitKey when the wake descriptor became readable while no key was waiting. The
+// one who gave the descriptor catches it, outside the viewer.
+class WakeRequested : public std::runtime_error {
+  public:
+    WakeRequested() : std::runtime_error("woken while waiting for a key") {}
 };
 
 // Thrown from a wait for keys when the reader leaves at the small-window notice: the run
@@ -46,6 +62,9 @@ class TerminalMachine final : public Machine {
     // False when the reader leaves with Esc or q instead; true at once for a terminal the
     // viewer refuses.
     bool awaitUsableSize();
+    // Shows the text (code page 437) on the status row in the status attribute until the
+    // next key arrives; the row the viewer drew comes back then.
+    void noteUntilKey(std::string_view text);
 
     std::uint8_t videoMode() override;
     void setCursor(CursorPosition position) override { cells_.setCursor(position); }
@@ -119,6 +138,8 @@ class TerminalMachine final : public Machine {
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;
     std::optional<int> exitCode_;
+    bool wakePending_ = false;  // a wake was wanted; waitKey throws
+    std::optional<std::array<std::uint16_t, screenColumns>> noteCovers_;  // the row under a note
 };
 
 }  // namespace selfdoc::platform::terminal

@@ -467,7 +467,7 @@ TEST_F(Pack, APackedDocumentCarriesTheRuntimeAndEarlierOnesStillOpen) {
 
 TEST_F(Pack, TheProgramNeedsNoSharedLibrary) {
     if (!SELFDOC_STATIC_PROGRAM) {
-        GTEST_SKIP() << "this build links the program dynamically (sanitizers)";
+        GTEST_SKIP() << "this build links the program dynamically (sanitizers, or a shared md4c)";
     }
     const ProgramRun ldd = runProgram({"ldd", selfdoc});
     EXPECT_NE((ldd.out + ldd.err).find("not a dynamic executable"), std::string::npos) << ldd.out;

@@ -1,0 +1,106 @@
+// The viewer on the terminal, started again on each new version of the file.
+#include "cli/watch_view.h"
+
+#include <iostream>
+#include <optional>
+
+#include "cli/view_command.h"
+#include "platform/host/file_watch.h"
+#include "platform/terminal/keyboard_device.h"
+#include "platform/terminal/terminal_machine.h"
+
+namespace selfdoc::cli {
+namespace {
+
+constexpr int fileError = 1;
+
+int tellUser(const std::string& message) {
+    std::cerr << "selfdoc: " << message << "\n";
+    return fileError;
+}
+
+// The reason on the status row, without the file's name, which the reader knows: code page
+// 437 has ASCII as it is, and the messages are ASCII but for names, shown as "?" elsewhere.
+std::string statusNote(const std::string& path, std::string message) {
+    if (message.starts_with(path + ": ")) {
+        message.erase(0, path.size() + 2);
+    }
+    std::string note = "Not shown: " + message;
+    for (char& c : note) {
+        if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
+            c = '?';
+        }
+    }
+    return note;
+}
+
+// Runs the viewer until it ends; each wake from the watch reads the file again and starts the
+// viewer anew at the view it had.
+int watchOnTerminal(const std::string& path, image::DocumentImage shown,
+                    platform::host::FileWatch& watch, int keyboardFd, const DocumentSource& load,
+                    const viewer::ViewerOptions& options, std::string& note) {
+    platform::terminal::TerminalOptions terminal{keyboardFd, watch.fd(),
+                                                 [&watch] { return watch.takeChange(); }};
+    platform::terminal::TerminalMachine machine(terminal);
+    note = machine.descriptionNote();
+    if (!machine.awaitUsableSize()) {
+        return 0;
+    }
+    std::optional<state::ViewState> view;
+    std::string refusal;
+    while (true) {
+        viewer::Viewer viewer(machine, shown, options);
+        try {
+            if (!view) {
+                viewer::runViewer(viewer);
+            } else if (viewer::resumeViewer(viewer, *view)) {
+                if (!refusal.empty()) {
+                    machine.noteUntilKey(statusNote(path, refusal));
+                }
+                viewer::runMainLoop(viewer);
+            }
+            return machine.exitCode().value_or(0);
+        } catch (const platform::terminal::WakeRequested&) {
+            view = viewer.state.view;
+        } catch (const platform::KeyboardClosed&) {
+            return 0;
+        }
+        auto reloaded = load();
+        if (reloaded) {
+            shown = std::move(*reloaded);
+            refusal.clear();
+        } else {
+            refusal = reloaded.error().message;
+        }
+    }
+}
+
+}  // namespace
+
+int showWatchedDocument(const std::string& path, const DocumentSource& load,
+                        const viewer::ViewerOptions& options) {
+    auto first = load();
+    if (!first) {
+        return tellUser(first.error().message);
+    }
+    if (!platform::terminal::standardOutputIsTerminal()) {
+        return showDocument(*first, options);  // into a pipe: the text once
+    }
+    auto watch = platform::host::FileWatch::start(path);
+    if (!watch) {
+        return tellUser(watch.error().message);
+    }
+    const auto keyboard = platform::terminal::KeyboardDevice::open();
+    if (!keyboard) {
+        return tellUser(keyboard.error().message);
+    }
+    std::string note;
+    const int code =
+        watchOnTerminal(path, std::move(*first), *watch, keyboard->fd(), load, options, note);
+    if (!note.empty()) {
+        tellUser(note);
+    }
+    return code;
+}
+
+}  // namespace selfdoc::cli
