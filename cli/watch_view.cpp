@@ -1,6 +1,7 @@
 // The viewer on the terminal, started again on each new version of the file.
 #include "cli/watch_view.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -37,12 +38,12 @@ std::string statusNote(const std::string& path, std::string message) {
 // Runs the viewer until it ends; each wake from the watch reads the file again and starts the
 // viewer anew at the view it had.
 int watchOnTerminal(const std::string& path, image::DocumentImage shown,
-                    platform::host::FileWatch& watch, int keyboardFd, const DocumentSource& load,
-                    const viewer::ViewerOptions& options, std::string& note) {
+                    platform::host::FileWatch& watch, int keyboardFd,
+                    platform::terminal::Capabilities caps, const DocumentSource& load,
+                    const viewer::ViewerOptions& options) {
     platform::terminal::TerminalOptions terminal{keyboardFd, watch.fd(),
                                                  [&watch] { return watch.takeChange(); }};
-    platform::terminal::TerminalMachine machine(terminal);
-    note = machine.descriptionNote();
+    platform::terminal::TerminalMachine machine(terminal, std::move(caps));
     if (!machine.awaitUsableSize()) {
         return 0;
     }
@@ -83,8 +84,10 @@ int showWatchedDocument(const std::string& path, const DocumentSource& load,
     if (!first) {
         return tellUser(first.error().message);
     }
-    if (!platform::terminal::standardOutputIsTerminal()) {
-        return showDocument(*first, options);  // into a pipe: the text once
+    // Into a pipe, or to a terminal that cannot place the cursor: the text once, as view.
+    auto description = platform::terminal::loadDescription(std::getenv("TERM"));
+    if (!platform::terminal::standardOutputIsTerminal() || !description) {
+        return showDocument(*first, options);
     }
     auto watch = platform::host::FileWatch::start(path);
     if (!watch) {
@@ -94,11 +97,10 @@ int showWatchedDocument(const std::string& path, const DocumentSource& load,
     if (!keyboard) {
         return tellUser(keyboard.error().message);
     }
-    std::string note;
-    const int code =
-        watchOnTerminal(path, std::move(*first), *watch, keyboard->fd(), load, options, note);
-    if (!note.empty()) {
-        tellUser(note);
+    const int code = watchOnTerminal(path, std::move(*first), *watch, keyboard->fd(),
+                                     std::move(description->caps), load, options);
+    if (!description->note.empty()) {
+        tellUser(description->note);  // after the terminal is given back
     }
     return code;
 }

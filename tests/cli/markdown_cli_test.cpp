@@ -87,10 +87,10 @@ TEST_F(MarkdownCommand, PackNamesTheMarkdownLineAndStoresTheConversion) {
 }
 
 TEST_F(MarkdownCommand, PackRefusesWhatNoDocumentHolds) {
-    const std::string md = file("bad.md", "# T\n\nsmile \xE2\x98\xBA\n");
+    const std::string md = file("bad.md", "# T\n\nsmile \xE2\x97\x99\n");
     const ProgramRun pack = runProgram({selfdoc, "pack", md, "-o", path("bad")});
     EXPECT_EQ(pack.exitCode, 1);
-    EXPECT_NE(pack.err.find(md + ":3:7: error: U+263A"), std::string::npos) << pack.err;
+    EXPECT_NE(pack.err.find(md + ":3:7: error: U+25D9"), std::string::npos) << pack.err;
     EXPECT_FALSE(fs::exists(path("bad")));
 }
 

@@ -7,11 +7,11 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/selfdoc share/man/man1/selfdoc.1; do
+for file in bin/selfdoc share/man/man1/selfdoc.1.gz; do
     [ -f "$prefix/$file" ] || { echo "cmake --install did not install $file" >&2; exit 1; }
 done
 "$prefix/bin/selfdoc" --version >/dev/null
 if command -v groff >/dev/null; then
-    groff -man -Tutf8 -z -ww "$prefix/share/man/man1/selfdoc.1"
+    gzip -dc "$prefix/share/man/man1/selfdoc.1.gz" | groff -man -Tutf8 -z -ww
 fi
-echo "installed: bin/selfdoc, share/man/man1/selfdoc.1"
+echo "installed: bin/selfdoc, share/man/man1/selfdoc.1.gz"

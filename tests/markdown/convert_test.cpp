@@ -181,14 +181,15 @@ TEST(MarkdownTitle, IsTheFirstLevelOneHeading) {
 }
 
 TEST(MarkdownFindings, ACharacterNoDocumentHoldsIsAnError) {
-    // U+263A is byte 01h of the code page: a control byte in a text.
-    const auto document = converted("ab \xE2\x98\xBA \xE4\xB8\xAD\n");
+    // U+25D9 is drawn by byte 0Ah, which ends a line; U+4E2D has no code page 437 form.
+    const auto document = converted("ab \xE2\x97\x99 \xE4\xB8\xAD\n");
     ASSERT_EQ(document.diagnostics.size(), 2u);
     EXPECT_EQ(document.diagnostics[0].gravity, Gravity::Error);
     EXPECT_EQ(document.diagnostics[0].at.line, 1);
     EXPECT_EQ(document.diagnostics[0].at.column, 4);
+    EXPECT_EQ(document.diagnostics[0].name, "control-glyph");
     EXPECT_EQ(document.diagnostics[1].at.column, 6);
-    EXPECT_EQ(document.diagnostics[0].name, "unmappable-character");
+    EXPECT_EQ(document.diagnostics[1].name, "unmappable-character");
 }
 
 TEST(MarkdownFindings, HtmlIsAWarningAndAWideCodeLineANote) {
@@ -206,15 +207,19 @@ TEST(MarkdownFindings, AFileThatIsNotUtf8IsRefused) {
     EXPECT_NE(result.error().message.find("line 2, column 5"), std::string::npos);
 }
 
-TEST(MarkdownText, HoldsNoByteBelowTwentyHex) {
-    const auto document = converted(
-        "# T\n\n- a\n  - b\n\n| x | y |\n|---|---|\n| 1 | 2 |\n\n> q\n\n---\n\n"
-        "\xE2\x80\xA2 \xE2\x96\xBA \xE2\x86\x91\n");
+// The converter's own bullets, boxes, bars and rules never use a byte below 20h; a glyph the
+// author types is held as its byte, as a text holds it (here U+2191, the up arrow, 18h).
+TEST(MarkdownText, LaysOutWithNoByteBelowTwentyHex) {
+    const auto document =
+        converted("# T\n\n- a\n  - b\n\n| x | y |\n|---|---|\n| 1 | 2 |\n\n> q\n\n---\n");
     for (const auto& line : linesOf(document)) {
         for (const char c : line) {
             EXPECT_GE(static_cast<unsigned char>(c), 0x20) << line;
         }
     }
+    const auto typed = linesOf(converted("up \xE2\x86\x91\n"));
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed[0], "up \x18");
 }
 
 }  // namespace
