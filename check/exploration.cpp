@@ -76,7 +76,7 @@ class Explorer {
   public:
     Explorer(const image::DocumentImage& document, const ExplorationLimits& limits)
         : document_(document), limits_(limits), viewer_(machine_, document) {
-        budget_.autoScrollTicks = autoScrollTicks;
+        budget_ = explorationBudget();
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
             const state::ViewState& view = viewer_.state.view;
             record_.waitsReached.insert(
@@ -89,6 +89,7 @@ class Explorer {
     }
 
     Findings run();
+    const RunRecord& record() const { return record_; }
 
   private:
     ProbeResult probe(const ViewerState* from, std::optional<platform::Key> key);
@@ -140,7 +141,7 @@ int Explorer::screenFor(const ViewerState& state) {
         return -1;
     }
     const int index = static_cast<int>(record_.screens.size());
-    record_.screens.push_back({state, {}, false});
+    record_.screens.push_back({state, {}, false, {}});
     known_.emplace(key, index);
     return index;
 }
@@ -216,6 +217,7 @@ Findings Explorer::run() {
                 continue;
             }
             record_.screens[static_cast<std::size_t>(index)].next.push_back(next);
+            record_.screens[static_cast<std::size_t>(index)].nextKeys.push_back(key.key);
             if (record_.screens.size() > before) {
                 toVisit.push_back(next);
             }
@@ -236,6 +238,21 @@ Findings Explorer::run() {
 }
 
 }  // namespace
+
+ProbeBudget explorationBudget() {
+    ProbeBudget budget;
+    budget.autoScrollTicks = autoScrollTicks;
+    return budget;
+}
+
+RunRecord exploreRun(const image::DocumentImage& document, const ExplorationLimits& limits) {
+    if (document.lineCount() <= 0) {
+        return {};
+    }
+    Explorer explorer(document, limits);
+    explorer.run();
+    return explorer.record();
+}
 
 Findings exploreDocument(const image::DocumentImage& document, const ExplorationLimits& limits) {
     if (document.lineCount() <= 0) {

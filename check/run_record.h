@@ -10,14 +10,16 @@
 
 #include "image/document_image.h"
 #include "markup/code_scanner.h"
+#include "platform/machine.h"
 #include "state/viewer_state.h"
 
 namespace selfdoc::check {
 
 struct ReachedScreen {
-    state::ViewerState state;            // as the viewer waits there for the reader's key
-    std::vector<int> next;               // the screens its keys lead to
-    bool leadsSomewhereUnknown = false;  // a key's run went past its budget
+    state::ViewerState state;             // as the viewer waits there for the reader's key
+    std::vector<int> next;                // the screens its keys lead to
+    bool leadsSomewhereUnknown = false;   // a key's run went past its budget
+    std::vector<platform::Key> nextKeys;  // the key that leads to each of next
 };
 
 // Where a wait stood: topLine and columnOffset of the view, row and column of the drawing.

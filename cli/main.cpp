@@ -8,6 +8,7 @@
 #include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/embedded_runtime.h"
+#include "cli/export_command.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
 #include "platform/host/host_files.h"
@@ -62,11 +63,16 @@ viewer::ViewerOptions viewingOptions(bool allowCommands) {
     return options;
 }
 
-int view(const std::string& path, bool allowCommands) {
+// How view opens a file; export opens it the same way.
+Result<cli::LoadedDocument> openForViewing(const std::string& path) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     options.transliterate = true;  // as pack --transliterate would store it
-    const auto loaded = cli::loadDocument(path, options);
+    return cli::loadDocument(path, options);
+}
+
+int view(const std::string& path, bool allowCommands) {
+    const auto loaded = openForViewing(path);
     if (!loaded) {
         return failWith(loaded.error().message);
     }
@@ -125,6 +131,9 @@ int runCommandLine(int argc, char** argv) {
     cli::CheckCommandLine check;
     cli::addCheckCommand(app, check);
 
+    cli::ExportCommandLine exportLine;
+    cli::addExportCommand(app, exportLine);
+
     std::string unpackPath;
     std::string unpackOutput;
     bool toUtf8 = false;
@@ -168,6 +177,9 @@ int runCommandLine(int argc, char** argv) {
     }
     if (*check.command) {
         return cli::runCheckCommand(check);
+    }
+    if (*exportLine.command) {
+        return cli::runExportCommand(exportLine, openForViewing);
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);

@@ -33,7 +33,10 @@ ALLOWED = {
     "viewer": ["prompts", "output", "dos"] + CORE[::-1],
     # The author's checks run the viewer on the emulated machine.
     "check": ["viewer", "prompts", "output", "dos", "platform/emulated"] + CORE[::-1],
-    "cli": ["check", "viewer", "prompts", "output", "dos", "platform/terminal",
+    # The export runs the document on the emulated machine and paints for a terminal.
+    "export": ["check", "viewer", "prompts", "output", "dos", "platform/emulated",
+               "platform/terminal"] + CORE[::-1],
+    "cli": ["export", "check", "viewer", "prompts", "output", "dos", "platform/terminal",
             "platform/host", "platform/browser"] + CORE[::-1],
     # The program a packed document carries: selfdoc's own way to show a document, alone.
     "runtime": ["cli", "viewer", "prompts", "output", "dos", "platform/terminal",
@@ -41,7 +44,8 @@ ALLOWED = {
 }
 # Above platform/, nothing reaches the system but through the machine.
 SYSTEM_FREE = [
-    "dos", "image", "state", "screen", "drawing", "markup", "prompts", "output", "viewer", "check"
+    "dos", "image", "state", "screen", "drawing", "markup", "prompts", "output", "viewer", "check",
+    "export"
 ]
 SYSTEM_HEADERS = re.compile(
     r"^(unistd|fcntl|poll|signal|spawn|termios|pty|dirent|pthread|curses|ncurses\w*|term|"
