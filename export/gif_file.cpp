@@ -44,6 +44,8 @@ std::optional<Box> changedBox(const Raster& before, const Raster& after) {
     return box;
 }
 
+constexpr std::uint32_t lastFrameTicks = 36;  // two seconds
+
 int centiseconds(std::uint32_t tick) {
     return static_cast<int>(std::lround(tick * 100.0 / ticksPerSecond));
 }
@@ -136,11 +138,10 @@ Result<std::vector<std::uint8_t>> gifOf(const Recording& recording, int scale) {
     if (recording.frames.empty()) {
         return fail("the recording has no screen");
     }
-    Raster shown = rasterize(recording.frames.front().screen, scale);
-    GifWriter writer(bytes, shown.width, shown.height);
     // A frame is written once the next change gives its delay.
-    Raster pending = shown;
-    Box pendingBox{0, 0, shown.width, shown.height};
+    Raster pending = rasterize(recording.frames.front().screen, scale);
+    GifWriter writer(bytes, pending.width, pending.height);
+    Box pendingBox{0, 0, pending.width, pending.height};
     std::uint32_t pendingTick = 0;
     for (std::size_t index = 1; index < recording.frames.size(); ++index) {
         Raster next = rasterize(recording.frames[index].screen, scale);
@@ -154,7 +155,8 @@ Result<std::vector<std::uint8_t>> gifOf(const Recording& recording, int scale) {
         pendingBox = *box;
         pendingTick = tick;
     }
-    const std::uint32_t end = std::max(recording.endTick, pendingTick + 1);
+    // The last screen stays a while before the animation starts again.
+    const std::uint32_t end = std::max(recording.endTick, pendingTick + lastFrameTicks);
     writer.frame(pending, pendingBox, centiseconds(end) - centiseconds(pendingTick));
     if (!writer.finish()) {
         return fail("cannot make the GIF");

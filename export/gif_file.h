@@ -1,5 +1,6 @@
 // A recording as an animated GIF: the sixteen colours, each change of the screen a frame of
-// the rectangle that changed, shown until the next change.
+// the rectangle that changed, shown until the next change; the last for at least two
+// seconds before the animation starts again.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,10 @@ namespace {
 
 // The key a document's wait gets: it ends a "~/W" and leaves the message of a command.
 constexpr platform::Key answerKey{0x0D, 0x1C};
+// The slowest auto-scroll moves a line every 256 ticks: polling longer than that with the
+// screen unchanged is a run that has ended (paused, or at the end of the text) and waits
+// for a key.
+constexpr std::uint32_t quietTicks = 256;
 
 }  // namespace
 
@@ -46,6 +50,7 @@ void ShowMachine::keepScreen() {
         frames_.push_back({clock_, emulated_.screen(), std::move(scrolls_)});
     }
     scrolls_.clear();
+    lastChange_ = clock_;
 }
 
 void ShowMachine::tick() {
@@ -53,6 +58,10 @@ void ShowMachine::tick() {
     callsSinceProgress_ = 0;
     if (clock_ >= settings_.lastTick) {
         reachedLastTick_ = true;
+        throw ShowEnded();
+    }
+    if (polling_ && script_.empty() && clock_ - lastChange_ > quietTicks) {
+        clock_ = lastChange_;  // the show ended with its last change
         throw ShowEnded();
     }
     ++clock_;

@@ -7,7 +7,8 @@
 // main loop's wait by the empty key check they make just before. They get Enter after a set
 // time; the script's keys go to the viewer's own reading (the main loop, a prompt, the
 // auto-scroll's polling), where a reader would press them. The run ends where the main loop
-// waits for a key the script does not give; a still picture ends at the first wait of the
+// waits for a key the script does not give, or where it polls for one with the screen still
+// (an auto-scroll at the end of the text); a still picture ends at the first wait of the
 // document too once the script is used up.
 #pragma once
 
@@ -101,7 +102,8 @@ class ShowMachine final : public platform::Machine {
     std::uint64_t callsSinceProgress_ = 0;
     std::uint64_t lastEmptyPeek_ = 0;
     bool continueKeyDue_ = false;
-    bool polling_ = false;  // the viewer has idled since it last took a key
+    std::uint32_t lastChange_ = 0;  // the tick of the last screen kept
+    bool polling_ = false;          // the viewer has idled since it last took a key
     bool reachedLastTick_ = false;
 };
 
