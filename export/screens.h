@@ -24,8 +24,8 @@ Result<platform::CellScreen> stillScreen(const image::DocumentImage& document,
                                          const RunSettings& settings);
 
 // The screens the author's checks reach, in reading order: PgDn from the first screen
-// through the document, then the screens of each label (F1 to F10) from each screen on the
-// way, in turn, then any others (PgUp, Home, End) the same way.
+// through the document; then, for each screen in that order, what F1 to F10 and then PgUp,
+// Home and End reach that nothing before reached, each followed by PgDn the same way.
 std::vector<platform::CellScreen> everyScreen(const image::DocumentImage& document);
 
 // PgDn from the first screen until the view moves no more.
