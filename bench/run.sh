@@ -36,6 +36,9 @@ echo "== Lean and quiet: a packed document's weight, one-line scrolls, a paused 
 build-bench/bench/selfdoc_terminal_bench --lean build-bench/selfdoc "$work/text600.txt" \
     "$work/short600.txt" "$work/empty"
 echo
+echo "== selfdoc export: the tour to PDF, a recorded show, the sizes of each output"
+build-bench/bench/selfdoc_export_bench examples/tour.txt
+echo
 echo "== Sizes"
 build-bench/selfdoc pack examples/tour.txt -o "$work/tour"
 printf 'selfdoc program:        %9d bytes\n' "$(stat -c %s build-bench/selfdoc)"

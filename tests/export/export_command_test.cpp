@@ -44,8 +44,8 @@ TEST_F(ExportCommand, EachExtensionGivesItsFormat) {
     const struct {
         const char* name;
         std::string start;
-    } cases[] = {{"a.png", "\x89PNG"}, {"a.svg", "<svg"},    {"a.pdf", "%PDF-"},
-                 {"a.txt", "       "},  {"a.ans", "\x1B["},   {"a.cast", "{\"version\": 2"},
+    } cases[] = {{"a.png", "\x89PNG"}, {"a.svg", "<svg"},  {"a.pdf", "%PDF-"},
+                 {"a.txt", "       "}, {"a.ans", "\x1B["}, {"a.cast", "{\"version\": 2"},
                  {"a.GIF", "GIF89a"}};
     for (const auto& c : cases) {
         const ProgramRun result = run({input, "-o", path(c.name)});
@@ -62,9 +62,8 @@ TEST_F(ExportCommand, AnExistingFileIsReplacedOnlyWhenItIsOfTheFormat) {
     file("notes.png", "my own notes");
     const ProgramRun refused = run({input, "-o", path("notes.png")});
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_EQ(refused.err,
-              "selfdoc: " + path("notes.png") +
-                  ": exists and is not a png file; use --force to replace it\n");
+    EXPECT_EQ(refused.err, "selfdoc: " + path("notes.png") +
+                               ": exists and is not a png file; use --force to replace it\n");
     EXPECT_EQ(contentOf(path("notes.png")), "my own notes");
 
     ASSERT_EQ(run({input, "-o", path("screen.png")}).exitCode, 0);

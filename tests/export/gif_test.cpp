@@ -20,7 +20,8 @@ struct Reader {
 
 int readBytes(GifFileType* gif, GifByteType* into, int length) {
     auto* reader = static_cast<Reader*>(gif->UserData);
-    const auto count = std::min(static_cast<std::size_t>(length), reader->bytes->size() - reader->at);
+    const auto count =
+        std::min(static_cast<std::size_t>(length), reader->bytes->size() - reader->at);
     std::memcpy(into, reader->bytes->data() + reader->at, count);
     reader->at += count;
     return static_cast<int>(count);

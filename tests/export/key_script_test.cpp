@@ -1,7 +1,8 @@
 // The keys of --keys, by name, as quoted text and after waits; and what is refused.
+#include "export/key_script.h"
+
 #include <gtest/gtest.h>
 
-#include "export/key_script.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
@@ -15,15 +16,19 @@ TEST(KeyScript, NamesTextAndWaitsGiveTheKeysAtTheirTicks) {
         std::vector<ScriptedKey> keys;
     } cases[] = {
         {"PgDn Down F2", {{keys::pageDown(), 0}, {keys::down(), 0}, {keys::function(2), 0}}},
-        {"pgup HOME end F10", {{keys::pageUp(), 0}, {keys::home(), 0}, {keys::end(), 0},
-                               {keys::function(10), 0}}},
-        {"F \"ab C\" Enter", {{keys::character('F'), 0}, {keys::character('a'), 0},
-                              {keys::character('b'), 0}, {keys::character(' '), 0},
-                              {keys::character('C'), 0}, {keys::enter(), 0}}},
+        {"pgup HOME end F10",
+         {{keys::pageUp(), 0}, {keys::home(), 0}, {keys::end(), 0}, {keys::function(10), 0}}},
+        {"F \"ab C\" Enter",
+         {{keys::character('F'), 0},
+          {keys::character('a'), 0},
+          {keys::character('b'), 0},
+          {keys::character(' '), 0},
+          {keys::character('C'), 0},
+          {keys::enter(), 0}}},
         {"wait:1 Esc", {{keys::esc(), 18}}},
         {"Up wait:0.5 Down wait:2 Left", {{keys::up(), 0}, {keys::down(), 9}, {keys::left(), 45}}},
-        {"Ctrl+S Insert Delete Space", {{keys::ctrl('s'), 0}, {keys::insert(), 0},
-                                        {keys::del(), 0}, {keys::character(' '), 0}}},
+        {"Ctrl+S Insert Delete Space",
+         {{keys::ctrl('s'), 0}, {keys::insert(), 0}, {keys::del(), 0}, {keys::character(' '), 0}}},
         {"  Right   Left  ", {{keys::right(), 0}, {keys::left(), 0}}},
         {"", {}},
     };

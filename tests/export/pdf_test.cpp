@@ -25,7 +25,8 @@ TEST(ExportPdf, EachScreenIsAPageWhoseTextPdftotextFinds) {
     TemporaryFolder folder;
     const std::string path = folder.path() + "/screens.pdf";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pdf->data()), static_cast<std::streamsize>(pdf->size()));
+        .write(reinterpret_cast<const char*>(pdf->data()),
+               static_cast<std::streamsize>(pdf->size()));
 
     const ProgramRun info = runProgram({"pdfinfo", path});
     ASSERT_EQ(info.exitCode, 0) << info.err;

@@ -42,8 +42,8 @@ void expectCellsDrawn(const platform::CellScreen& screen, int scale) {
             const auto glyph = exporting::glyphRows(cell.character);
             for (int y = 0; y < 16 * scale; ++y) {
                 for (int x = 0; x < 8 * scale; ++x) {
-                    const bool ink = (glyph[static_cast<std::size_t>(y / scale)] &
-                                      (0x80 >> (x / scale))) != 0;
+                    const bool ink =
+                        (glyph[static_cast<std::size_t>(y / scale)] & (0x80 >> (x / scale))) != 0;
                     // Blink shows its steady state: the background has three bits.
                     const int colour = ink ? cell.attribute & 0x0F : (cell.attribute >> 4) & 0x07;
                     const platform::RgbColour expected =

@@ -1,10 +1,11 @@
 // Which screens an export shows: after the script's keys, every screen in reading order, the
 // pages, and a recording's end and waits.
+#include "export/screens.h"
+
 #include <gtest/gtest.h>
 
 #include "export/export_support.h"
 #include "export/key_script.h"
-#include "export/screens.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
@@ -27,15 +28,15 @@ TEST(ExportScreens, TheScriptsKeysReachTheViewerPastTheDocumentsWaits) {
     // The first screen waits twice; PgDn, typed at once, is the reader's key for the main
     // loop, not the waits'.
     const std::string text = "one~/W\ntwo~/W\n" + numberedLines(60);
-    const auto screen = exporting::stillScreen(documentOf(text), settingsWith(
-                                                                     {{keys::pageDown(), 0}}));
+    const auto screen =
+        exporting::stillScreen(documentOf(text), settingsWith({{keys::pageDown(), 0}}));
     ASSERT_TRUE(screen);
     EXPECT_EQ(topRowOf(*screen), "line 22");
 }
 
 TEST(ExportScreens, AStillPictureStopsAtTheFirstWaitOnceTheKeysAreUsed) {
-    const auto screen = exporting::stillScreen(documentOf("one\ntwo~/W\nthree\n"),
-                                               settingsWith({}));
+    const auto screen =
+        exporting::stillScreen(documentOf("one\ntwo~/W\nthree\n"), settingsWith({}));
     ASSERT_TRUE(screen);
     EXPECT_EQ(rowText(*screen, 2).substr(0, 3), "two");
     EXPECT_EQ(rowText(*screen, 3).substr(0, 5), "     ") << "drawn no further than the wait";
