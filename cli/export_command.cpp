@@ -20,7 +20,7 @@ namespace {
 constexpr int fileError = 1;
 constexpr int usageError = 2;
 // Enough of an existing file to tell whether it is one of the format.
-constexpr std::size_t lookedAtBytes = 64 * 1024;
+constexpr std::size_t lookedAtBytes = std::size_t{64} * 1024;
 
 int report(int code, const std::string& message) {
     std::cerr << "selfdoc: " << message << "\n";

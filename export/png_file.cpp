@@ -10,8 +10,11 @@
 namespace selfdoc::exporting {
 namespace {
 
-std::array<png_byte, 16 * 3> paletteBytes() {
-    std::array<png_byte, 16 * 3> bytes{};
+constexpr std::size_t paletteSize = 16;
+using PaletteBytes = std::array<png_byte, paletteSize * 3>;
+
+PaletteBytes paletteBytes() {
+    PaletteBytes bytes{};
     for (std::size_t index = 0; index < platform::pcPalette.size(); ++index) {
         const platform::RgbColour& colour = platform::pcPalette[index];
         bytes[index * 3] = static_cast<png_byte>(colour.red);
@@ -30,7 +33,7 @@ Result<std::vector<std::uint8_t>> pngOf(const Raster& raster) {
     image.height = static_cast<png_uint_32>(raster.height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
-    const std::array<png_byte, 16 * 3> palette = paletteBytes();
+    const PaletteBytes palette = paletteBytes();
     png_alloc_size_t size = 0;
     if (png_image_write_get_memory_size(image, size, 0, raster.pixels.data(), raster.width,
                                         palette.data()) == 0) {

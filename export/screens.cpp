@@ -145,7 +145,7 @@ std::vector<platform::CellScreen> everyScreen(const image::DocumentImage& docume
         if (screen) {
             screens.push_back(screen->screen);
         }
-        walked.push_back(std::move(screen));
+        walked.push_back(screen);
     }
     return screens;
 }

@@ -50,13 +50,15 @@ TEST(ExportGif, FramesAreTheChangesWithTheirDelaysAndEndOnTheLastScreen) {
     ASSERT_NE(decoded->SColorMap, nullptr);
     EXPECT_EQ(decoded->SColorMap->ColorCount, 16);
 
-    std::vector<std::uint8_t> canvas(640 * 400, 0);
+    std::vector<std::uint8_t> canvas(std::size_t{640} * 400, 0);
     int centiseconds = 0;
     for (int index = 0; index < decoded->ImageCount; ++index) {
         const SavedImage& image = decoded->SavedImages[index];
         const GifImageDesc& place = image.ImageDesc;
         for (int y = 0; y < place.Height; ++y) {
-            std::memcpy(&canvas[static_cast<std::size_t>((place.Top + y) * 640 + place.Left)],
+            const std::size_t at = static_cast<std::size_t>(place.Top + y) * 640 +
+                                   static_cast<std::size_t>(place.Left);
+            std::memcpy(&canvas[at],
                         image.RasterBits + static_cast<std::ptrdiff_t>(y) * place.Width,
                         static_cast<std::size_t>(place.Width));
         }
