@@ -132,15 +132,16 @@ Result<ExportResult> exportDocument(const image::DocumentImage& document,
     if (isRecording(request.format)) {
         return recording(document, request);
     }
-    if (request.every) {
-        return manyScreens(everyScreen(document), request);
-    }
-    if (request.pages) {
-        return manyScreens(pageScreens(document), request);
-    }
     const auto screen = stillScreen(document, runSettings(request));
     if (!screen) {
         return fail(screen.error());
+    }
+    if (request.every || request.pages) {
+        auto screens = request.every ? everyScreen(document) : pageScreens(document);
+        if (screens.empty()) {
+            screens.push_back(*screen);  // a document that ends or cycles before its first wait
+        }
+        return manyScreens(screens, request);
     }
     auto bytes = screenFile(*screen, request.format, request.scale);
     if (!bytes) {

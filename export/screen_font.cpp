@@ -6,7 +6,7 @@
 namespace selfdoc::exporting {
 namespace {
 
-constexpr std::array<std::uint8_t, std::size_t{256} * glyphHeight> glyphs = {
+constexpr std::array<std::uint8_t, std::size_t{256}* glyphHeight> glyphs = {
 #include "screen_font.inc"
 };
 

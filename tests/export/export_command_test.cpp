@@ -114,7 +114,16 @@ TEST_F(ExportCommand, EveryScreenGoesToNumberedFilesOrOnePdf) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"doc.txt", "s-01.txt", "s-02.txt"}));
     EXPECT_NE(contentOf(path("s-02.txt")).find("\nline 8\n"), std::string::npos);
     ASSERT_EQ(run({input, "--all", "-o", path("all.pdf")}).exitCode, 0);
-    EXPECT_TRUE(contentOf(path("all.pdf")).starts_with("%PDF-1.4"));
+    EXPECT_NE(runProgram({"pdfinfo", path("all.pdf")}).out.find("Pages:           2"),
+              std::string::npos);
+    // A document that ends before any screen waits still has the screen it left.
+    for (const char* content : {"", "bye~/Z\n"}) {
+        const std::string ending = file("ending.txt", content);
+        ASSERT_EQ(run({ending, "--all", "-o", path("ending.pdf")}).exitCode, 0) << content;
+        EXPECT_NE(runProgram({"pdfinfo", path("ending.pdf")}).out.find("Pages:           1"),
+                  std::string::npos)
+            << content;
+    }
 }
 
 TEST_F(ExportCommand, TheCommandLineIsChecked) {
