@@ -97,7 +97,8 @@ Result<exporting::ExportRequest> requestOf(const ExportCommandLine& line) {
     if (!keys) {
         return fail(keys.error());
     }
-    request.keys = std::move(*keys);
+    request.keys = std::move(keys->keys);
+    request.keysEndAt = keys->endsAt;
     if (const auto fault = exporting::requestFault(request)) {
         return fail(*fault);
     }

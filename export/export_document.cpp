@@ -44,6 +44,10 @@ RunSettings runSettings(const ExportRequest& request) {
     settings.keys = request.keys;
     settings.waitAnswerTicks = ticksOf(request.waitKey);
     settings.lastTick = ticksOf(request.duration.value_or(defaultLongestRecording));
+    if (!isRecording(request.format) && request.keysEndAt) {
+        settings.lastTick = *request.keysEndAt;
+        settings.stopAtWaits = false;
+    }
     return settings;
 }
 

@@ -26,6 +26,8 @@ struct ExportRequest {
     Format format = Format::Png;
     int scale = 1;
     std::vector<platform::ScriptedKey> keys;
+    std::optional<std::uint32_t>
+        keysEndAt;       // a still picture's tick, when the keys end with a wait
     bool every = false;  // every screen a reader reaches
     // The screens PgDn steps through (the caller has laid out the slides); a recording of
     // slides is one run like any other.

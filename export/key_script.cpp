@@ -127,8 +127,9 @@ std::uint32_t ticksOf(double seconds) {
     return static_cast<std::uint32_t>(std::lround(seconds * ticksPerSecond));
 }
 
-Result<std::vector<platform::ScriptedKey>> parseKeys(std::string_view script) {
+Result<KeyScript> parseKeys(std::string_view script) {
     std::vector<platform::ScriptedKey> keys;
+    bool waitLast = false;
     std::uint32_t tick = 0;
     std::size_t at = 0;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(script.data()),
@@ -156,6 +157,7 @@ Result<std::vector<platform::ScriptedKey>> parseKeys(std::string_view script) {
                 keys.push_back({*key, tick});
                 position += decoded.length;
             }
+            waitLast = waitLast && close == at + 1;
             at = close + 1;
             continue;
         }
@@ -169,6 +171,7 @@ Result<std::vector<platform::ScriptedKey>> parseKeys(std::string_view script) {
                 return fail(ticks.error());
             }
             tick += *ticks;
+            waitLast = true;
             if (tick > ticksOf(longestWait)) {
                 return fail("--keys: the waits add up to more than a day");
             }
@@ -183,8 +186,9 @@ Result<std::vector<platform::ScriptedKey>> parseKeys(std::string_view script) {
                         "quotes and wait:SECONDS");
         }
         keys.push_back({*key, tick});
+        waitLast = false;
     }
-    return keys;
+    return KeyScript{std::move(keys), waitLast ? std::optional(tick) : std::nullopt};
 }
 
 }  // namespace selfdoc::exporting

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,12 @@ inline constexpr double longestWait = 86400.0;
 
 std::uint32_t ticksOf(double seconds);
 
-// Each key with the tick it is pressed at: the sum of the waits before it.
-Result<std::vector<platform::ScriptedKey>> parseKeys(std::string_view script);
+struct KeyScript {
+    // Each key with the tick it is pressed at: the sum of the waits before it.
+    std::vector<platform::ScriptedKey> keys;
+    // The sum of all the waits, when the script ends with one: a still picture is taken then.
+    std::optional<std::uint32_t> endsAt;
+};
+Result<KeyScript> parseKeys(std::string_view script);
 
 }  // namespace selfdoc::exporting

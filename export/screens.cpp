@@ -35,6 +35,7 @@ Result<Run> runShow(const image::DocumentImage& document, const RunSettings& set
     show.waitAnswer = settings.waitAnswerTicks;
     show.lastTick = settings.lastTick;
     show.stillPicture = stillPicture;
+    show.endAtDocumentWaits = stillPicture && settings.stopAtWaits;
     ShowMachine machine(show);
     viewer::Viewer viewer(machine, document, exportOptions());
     try {

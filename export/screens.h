@@ -16,6 +16,9 @@ struct RunSettings {
     std::vector<platform::ScriptedKey> keys;
     std::uint32_t waitAnswerTicks = 36;  // a document's wait gets Enter after this long
     std::uint32_t lastTick = 0;          // where a run stops at the latest
+    // A still picture: whether it is taken at the first wait of the document once the keys
+    // are used up, or only where the main loop waits or at the last tick.
+    bool stopAtWaits = true;
 };
 
 // The screen where the viewer first waits for a key the script does not give (in its main

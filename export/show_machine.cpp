@@ -90,7 +90,7 @@ platform::Key ShowMachine::waitKey() {
         continueKeyDue_ || (lastEmptyPeek_ != 0 && lastEmptyPeek_ + 1 == calls_);
     continueKeyDue_ = false;
     polling_ = false;
-    if (documentWaits && !(settings_.stillPicture && script_.empty())) {
+    if (documentWaits && !(settings_.endAtDocumentWaits && script_.empty())) {
         return answerWait();
     }
     if (script_.empty()) {

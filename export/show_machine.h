@@ -42,9 +42,10 @@ struct Frame {
 struct ShowSettings {
     std::vector<platform::ScriptedKey> keys;
     std::uint32_t waitAnswer = 0;  // ticks after which a document's wait gets its key
-    // A still picture ends at a document's wait once the script is used up; a recording
+    // A still picture may end at a document's wait once the script is used up; a recording
     // answers it.
-    bool stillPicture = false;   // also: only the current screen is kept
+    bool stillPicture = false;  // only the current screen is kept
+    bool endAtDocumentWaits = false;
     std::uint32_t lastTick = 0;  // the run ends when the clock gets there
     // The most machine calls between two ticks or keys: a document that cycles without
     // waiting fails instead of hanging.

@@ -35,12 +35,20 @@ TEST(KeyScript, NamesTextAndWaitsGiveTheKeysAtTheirTicks) {
     for (const auto& c : cases) {
         const auto parsed = exporting::parseKeys(c.script);
         ASSERT_TRUE(parsed) << c.script << ": " << parsed.error().message;
-        ASSERT_EQ(parsed->size(), c.keys.size()) << c.script;
+        ASSERT_EQ(parsed->keys.size(), c.keys.size()) << c.script;
         for (std::size_t index = 0; index < c.keys.size(); ++index) {
-            EXPECT_EQ((*parsed)[index].key, c.keys[index].key) << c.script << " key " << index;
-            EXPECT_EQ((*parsed)[index].dueTick, c.keys[index].dueTick) << c.script;
+            EXPECT_EQ(parsed->keys[index].key, c.keys[index].key) << c.script << " key " << index;
+            EXPECT_EQ(parsed->keys[index].dueTick, c.keys[index].dueTick) << c.script;
         }
+        EXPECT_FALSE(parsed->endsAt) << c.script;
     }
+}
+
+TEST(KeyScript, AScriptThatEndsWithAWaitSaysWhen) {
+    EXPECT_EQ(exporting::parseKeys("wait:2")->endsAt, std::optional<std::uint32_t>(36));
+    EXPECT_EQ(exporting::parseKeys("PgDn wait:1 wait:1")->endsAt, std::optional<std::uint32_t>(36));
+    EXPECT_EQ(exporting::parseKeys("wait:1 \"\"")->endsAt, std::optional<std::uint32_t>(18));
+    EXPECT_FALSE(exporting::parseKeys("wait:1 \"a\"")->endsAt);
 }
 
 TEST(KeyScript, WhatNamesNoKeyIsRefusedWithTheNames) {

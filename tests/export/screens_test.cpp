@@ -42,6 +42,22 @@ TEST(ExportScreens, AStillPictureStopsAtTheFirstWaitOnceTheKeysAreUsed) {
     EXPECT_EQ(rowText(*screen, 3).substr(0, 5), "     ") << "drawn no further than the wait";
 }
 
+TEST(ExportScreens, KeysThatEndWithAWaitTakeThePictureAtThatTime) {
+    // The first wait is answered at two seconds, the second at four: at three, the drawing
+    // stands at the second.
+    exporting::RunSettings settings = settingsWith({});
+    settings.lastTick = exporting::ticksOf(3);
+    settings.stopAtWaits = false;
+    const auto screen = exporting::stillScreen(documentOf("one~/W\ntwo~/W\nthree\n"), settings);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(rowText(*screen, 2).substr(0, 3), "two");
+    EXPECT_EQ(rowText(*screen, 3).substr(0, 5), "     ");
+    settings.lastTick = exporting::ticksOf(5);
+    EXPECT_EQ(rowText(*exporting::stillScreen(documentOf("one~/W\ntwo~/W\nthree\n"), settings), 3)
+                  .substr(0, 5),
+              "three");
+}
+
 TEST(ExportScreens, ARecordingAnswersWaitsAfterTheSetTimeAndEndsAtTheMainLoop) {
     const exporting::Recording recording = recordingOf("one~/W\ntwo~/W\nthree\n");
     ASSERT_EQ(recording.frames.size(), 3U);
