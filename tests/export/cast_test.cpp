@@ -11,6 +11,7 @@
 #include "export/export_support.h"
 #include "export/key_script.h"
 #include "platform/cp437.h"
+#include "platform/terminal/colour_map.h"
 #include "platform/utf8.h"
 
 namespace selfdoc::testing {
@@ -80,6 +81,7 @@ TEST(ExportCast, ReplayedIntoATerminalItEndsOnTheMachinesLastScreen) {
     }
     const platform::CellScreen& last = recording.frames.back().screen;
     int wrong = 0;
+    int wrongColours = 0;
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
             VTermScreenCell cell{};
@@ -88,9 +90,20 @@ TEST(ExportCast, ReplayedIntoATerminalItEndsOnTheMachinesLastScreen) {
             expected = expected == 0 ? U' ' : expected;
             const char32_t shown = cell.chars[0] == 0 ? U' ' : cell.chars[0];
             wrong += shown != expected ? 1 : 0;
+            // The colours as the painter gives them, the nearest of 256.
+            const std::uint8_t attribute = last.at(row, column).attribute;
+            const bool indexed =
+                VTERM_COLOR_IS_INDEXED(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.bg);
+            wrongColours +=
+                !indexed ||
+                        cell.fg.indexed.idx != platform::terminal::nearest256(attribute & 0x0F) ||
+                        cell.bg.indexed.idx != platform::terminal::nearest256((attribute >> 4) & 7)
+                    ? 1
+                    : 0;
         }
     }
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(wrongColours, 0);
     VTermPos cursor{};
     vterm_state_get_cursorpos(vterm_obtain_state(terminal.get()), &cursor);
     EXPECT_EQ(cursor.row, last.cursor().row);
