@@ -116,7 +116,8 @@ void addExportCommand(CLI::App& app, ExportCommandLine& line) {
         .add_option("-o,--output", line.output, "The file to write; its extension gives the format")
         ->required();
     command.add_option("--format", line.format, "png, svg, txt, ans, pdf, cast or gif");
-    command.add_option("--scale", line.scale, "Pixels a font pixel in PNG, SVG, PDF and GIF");
+    command.add_option("--scale", line.scale,
+                       "Each font pixel as N x N pixels, 1 to 8 (PNG, SVG, PDF, GIF)");
     command.add_option("--keys", line.keys,
                        "Keys pressed first, as \"PgDn Down F2\", text in double quotes, "
                        "wait:SECONDS");
@@ -124,7 +125,7 @@ void addExportCommand(CLI::App& app, ExportCommandLine& line) {
     command.add_flag("--slides", line.slides, "The pages of pack --slides, one screen each");
     command.add_option("--duration", line.duration, "The longest a recording runs, in seconds");
     command.add_option("--wait-key", line.waitKey,
-                       "Seconds until a recording's ~/W wait gets a key (default 2)");
+                       "Seconds until a wait of the document (~/W) gets Enter (default 2)");
     command.add_flag("--force", line.force, "Replace an existing file that is not of the format");
 }
 
