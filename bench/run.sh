@@ -39,6 +39,8 @@ echo
 echo "== Markdown: converting 50 KB, and view --watch from a save to the redrawn screen"
 build-bench/bench/selfdoc_markdown_bench --benchmark_min_time=0.2
 build-bench/bench/selfdoc_watch_bench build-bench/selfdoc
+echo "== selfdoc export: the tour to PDF, a recorded show, the sizes of each output"
+build-bench/bench/selfdoc_export_bench examples/tour.txt
 echo
 echo "== Sizes"
 build-bench/selfdoc pack examples/tour.txt -o "$work/tour"

@@ -76,9 +76,7 @@ class Explorer {
   public:
     Explorer(const image::DocumentImage& document, const ExplorationLimits& limits)
         : document_(document), limits_(limits), viewer_(machine_, document) {
-        budget_.calls = limits.probeCalls;
-        budget_.answeredWaits = limits.answeredWaits;
-        budget_.autoScrollTicks = autoScrollTicks;
+        budget_ = explorationBudget(limits);
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
             const state::ViewState& view = viewer_.state.view;
             record_.waitsReached.insert(
@@ -92,6 +90,7 @@ class Explorer {
     }
 
     Findings run();
+    const RunRecord& record() const { return record_; }
 
   private:
     ProbeResult probe(const ViewerState* from, std::optional<platform::Key> key);
@@ -151,7 +150,7 @@ int Explorer::screenFor(const ViewerState& state) {
         return -1;
     }
     const int index = static_cast<int>(record_.screens.size());
-    record_.screens.push_back({state, {}, false, {}, {}});
+    record_.screens.push_back({state, {}, false, {}, {}, {}});
     known_.emplace(key, index);
     return index;
 }
@@ -261,6 +260,7 @@ void Explorer::followKeys(int index, const std::vector<ReaderKey>& keys) {
         }
         traceLock(next, &from, index);
         record_.screens[static_cast<std::size_t>(index)].next.push_back(next);
+        record_.screens[static_cast<std::size_t>(index)].nextKeys.push_back(key.key);
         if (record_.screens.size() > before) {
             toVisit_.push_back(next);
         }
@@ -309,6 +309,23 @@ Findings Explorer::run() {
 }
 
 }  // namespace
+
+ProbeBudget explorationBudget(const ExplorationLimits& limits) {
+    ProbeBudget budget;
+    budget.calls = limits.probeCalls;
+    budget.answeredWaits = limits.answeredWaits;
+    budget.autoScrollTicks = autoScrollTicks;
+    return budget;
+}
+
+RunRecord exploreRun(const image::DocumentImage& document, const ExplorationLimits& limits) {
+    if (document.lineCount() <= 0) {
+        return {};
+    }
+    Explorer explorer(document, limits);
+    explorer.run();
+    return explorer.record();
+}
 
 Findings exploreDocument(const image::DocumentImage& document, const ExplorationLimits& limits) {
     if (document.lineCount() <= 0) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "check/finding.h"
+#include "check/probe_machine.h"
+#include "check/run_record.h"
 #include "image/document_image.h"
 
 namespace selfdoc::check {
@@ -22,5 +24,11 @@ struct ExplorationLimits {
 
 Findings exploreDocument(const image::DocumentImage& document,
                          const ExplorationLimits& limits = {});
+
+// The screens the run reaches, the first first, with the keys between them; and the budget
+// of each probe, which a replay of the same keys needs to reach the same screens. A document
+// without lines reaches none.
+RunRecord exploreRun(const image::DocumentImage& document, const ExplorationLimits& limits = {});
+ProbeBudget explorationBudget(const ExplorationLimits& limits = {});
 
 }  // namespace selfdoc::check

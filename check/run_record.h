@@ -10,6 +10,7 @@
 
 #include "image/document_image.h"
 #include "markup/code_scanner.h"
+#include "platform/machine.h"
 #include "state/viewer_state.h"
 
 namespace selfdoc::check {
@@ -25,6 +26,7 @@ struct ReachedScreen {
     // locked screens whose key brought the lock along without drawing a "~/P".
     std::set<CodePlace> lockedBy;
     std::vector<int> lockCameFrom;
+    std::vector<platform::Key> nextKeys;  // the key that leads to each of next
 };
 
 // Where a wait stood: topLine and columnOffset of the view, row and column of the drawing.

@@ -8,6 +8,7 @@
 #include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/embedded_runtime.h"
+#include "cli/export_command.h"
 #include "cli/markdown_input.h"
 #include "cli/pack_command.h"
 #include "cli/view_command.h"
@@ -64,14 +65,19 @@ viewer::ViewerOptions viewingOptions(bool allowCommands) {
     return options;
 }
 
-int view(const std::string& path, bool allowCommands, bool markdown, bool watch) {
+// How view opens a file; export opens it the same way.
+Result<cli::LoadedDocument> openForViewing(const std::string& path, bool markdown) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     options.transliterate = true;  // as pack --transliterate would store it
-    const auto choice = markdown ? cli::MarkdownChoice::Always : cli::MarkdownChoice::ByName;
+    return cli::loadDocument(path, options,
+                             markdown ? cli::MarkdownChoice::Always : cli::MarkdownChoice::ByName);
+}
+
+int view(const std::string& path, bool allowCommands, bool markdown, bool watch) {
     if (watch) {
         const auto load = [&]() -> Result<image::DocumentImage> {
-            auto loaded = cli::loadDocument(path, options, choice);
+            auto loaded = openForViewing(path, markdown);
             if (!loaded) {
                 return fail(loaded.error());
             }
@@ -79,7 +85,7 @@ int view(const std::string& path, bool allowCommands, bool markdown, bool watch)
         };
         return cli::showWatchedDocument(path, load, viewingOptions(allowCommands));
     }
-    const auto loaded = cli::loadDocument(path, options, choice);
+    const auto loaded = openForViewing(path, markdown);
     if (!loaded) {
         return failWith(loaded.error().message);
     }
@@ -162,6 +168,9 @@ int runCommandLine(int argc, char** argv) {
     cli::CheckCommandLine check;
     cli::addCheckCommand(app, check);
 
+    cli::ExportCommandLine exportLine;
+    cli::addExportCommand(app, exportLine);
+
     std::string unpackPath;
     std::string unpackOutput;
     bool toUtf8 = false;
@@ -211,6 +220,11 @@ int runCommandLine(int argc, char** argv) {
     }
     if (*check.command) {
         return cli::runCheckCommand(check);
+    }
+    if (*exportLine.command) {
+        return cli::runExportCommand(exportLine, [&](const std::string& path) {
+            return openForViewing(path, exportLine.markdown);
+        });
     }
     if (*unpackCommand) {
         return cli::unpack(unpackPath, unpackOutput, toUtf8);

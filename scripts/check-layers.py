@@ -35,7 +35,10 @@ ALLOWED = {
     "check": ["viewer", "prompts", "output", "dos", "platform/emulated"] + CORE[::-1],
     # Markdown into markup text: below the command, beside the checks.
     "markdown": ["image", "dos", "platform"],
-    "cli": ["check", "markdown", "viewer", "prompts", "output", "dos", "platform/terminal",
+    # The export runs the document on the emulated machine and paints for a terminal.
+    "export": ["check", "viewer", "prompts", "output", "dos", "platform/emulated",
+               "platform/terminal"] + CORE[::-1],
+    "cli": ["export", "check", "markdown", "viewer", "prompts", "output", "dos", "platform/terminal",
             "platform/host", "platform/browser"] + CORE[::-1],
     # The program a packed document carries: selfdoc's own way to show a document, alone.
     "runtime": ["cli", "viewer", "prompts", "output", "dos", "platform/terminal",
@@ -44,7 +47,7 @@ ALLOWED = {
 # Above platform/, nothing reaches the system but through the machine.
 SYSTEM_FREE = [
     "dos", "image", "state", "screen", "drawing", "markup", "prompts", "output", "viewer", "check",
-    "markdown"
+    "markdown", "export"
 ]
 SYSTEM_HEADERS = re.compile(
     r"^(unistd|fcntl|poll|signal|spawn|termios|pty|dirent|pthread|curses|ncurses\w*|term|"

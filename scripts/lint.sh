@@ -6,7 +6,7 @@
 #   bash scripts/lint.sh build      formatting, then clang-tidy over build/'s sources
 set -euo pipefail
 cd "$(dirname "$0")/.."
-folders=(cli runtime check markdown viewer prompts output markup drawing screen state image platform tests fuzz bench)
+folders=(cli runtime export check markdown viewer prompts output markup drawing screen state image platform tests fuzz bench)
 
 find "${folders[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 |
     xargs -0 clang-format --dry-run -Werror
@@ -15,7 +15,7 @@ if [ $# -gt 0 ]; then
     # The plain build is configured for GCC; clang-tidy reads its flags as clang 14 does.
     run-clang-tidy -quiet -p "$1" -j "${SELFDOC_JOBS:-$(nproc)}" -extra-arg=-std=c++2b \
         -extra-arg=-Wno-unknown-warning-option \
-        '^(?!.*/build[^/]*/).*/(cli|runtime|check|markdown|viewer|prompts|output|markup|drawing|screen|state|image|platform|tests)/.*\.cpp$' \
+        '^(?!.*/build[^/]*/).*/(cli|runtime|export|check|markdown|viewer|prompts|output|markup|drawing|screen|state|image|platform|tests)/.*\.cpp$' \
         >"$1/clang-tidy.log" 2>&1 || {
         grep -E "(warning|error):" "$1/clang-tidy.log" | sort -u >&2
         echo "clang-tidy found the faults above (all of it in $1/clang-tidy.log)" >&2

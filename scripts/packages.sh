@@ -27,9 +27,14 @@ ensure_packages() {
 # built with emscripten (its tests run under node, with googletest from source). md4c
 # (libmd4c-dev) is the CommonMark parser that reads Markdown for convert, pack and view.
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev zlib1g-dev python3 nasm libunicorn-dev
-                musl-tools musl-dev emscripten nodejs googletest libmd4c-dev)
+                musl-tools musl-dev emscripten nodejs googletest libmd4c-dev
+                # selfdoc export: PNG through libpng, GIF through giflib (both linked in
+                # statically), and the screen font, Terminus in code page 437 (SIL OFL 1.1).
+                libpng-dev libgif-dev xfonts-terminus-dos)
 # The web page is tested in Chromium, with a font for its screenshot.
 browser_packages=(chromium fonts-dejavu-core)
+# The export's tests read its PDFs with pdftotext and pdfinfo.
+export_test_packages=(poppler-utils)
 # The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
 dos_packages=(nasm libunicorn-dev dosbox)
 # What CI's checks need besides: the fuzz targets' compiler and runtime, and the linters.

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" "${check_packages[@]}" "${test_packages[@]}"
+ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" "${check_packages[@]}" "${test_packages[@]}" "${export_test_packages[@]}"
 
 jobs=$(nproc)
 

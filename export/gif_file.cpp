@@ -1,0 +1,167 @@
+// The GIF through giflib's encoder, into memory.
+#include "export/gif_file.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "export/key_script.h"
+#include "export/raster.h"
+#include "platform/pc_palette.h"
+
+namespace selfdoc::exporting {
+namespace {
+
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = 0;  // past the last column
+    int bottom = 0;
+};
+
+// The rectangle of the pixels that differ; none when none does.
+std::optional<Box> changedBox(const Raster& before, const Raster& after) {
+    std::optional<Box> box;
+    for (int y = 0; y < after.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(after.width);
+        for (int x = 0; x < after.width; ++x) {
+            if (before.pixels[row + static_cast<std::size_t>(x)] ==
+                after.pixels[row + static_cast<std::size_t>(x)]) {
+                continue;
+            }
+            if (!box) {
+                box = Box{x, y, x + 1, y + 1};
+            }
+            box->left = std::min(box->left, x);
+            box->right = std::max(box->right, x + 1);
+            box->bottom = y + 1;
+        }
+    }
+    return box;
+}
+
+constexpr std::uint32_t lastFrameTicks = 36;  // two seconds
+
+int centiseconds(std::uint32_t tick) {
+    return static_cast<int>(std::lround(tick * 100.0 / ticksPerSecond));
+}
+
+int writeBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + length);
+    return length;
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+struct MapFreer {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+class GifWriter {
+  public:
+    GifWriter(std::vector<std::uint8_t>& out, int width, int height) {
+        int error = 0;
+        gif_.reset(EGifOpen(&out, writeBytes, &error));
+        std::array<GifColorType, 16> colours{};
+        for (std::size_t index = 0; index < colours.size(); ++index) {
+            colours[index] = {static_cast<GifByteType>(platform::pcPalette[index].red),
+                              static_cast<GifByteType>(platform::pcPalette[index].green),
+                              static_cast<GifByteType>(platform::pcPalette[index].blue)};
+        }
+        palette_.reset(GifMakeMapObject(16, colours.data()));
+        ok_ = gif_ && palette_;
+        if (ok_) {
+            EGifSetGifVersion(gif_.get(), true);
+            ok_ = EGifPutScreenDesc(gif_.get(), width, height, 4, 0, palette_.get()) == GIF_OK;
+        }
+        if (ok_) {
+            loopForEver();
+        }
+    }
+
+    void frame(const Raster& raster, const Box& box, int delay) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = std::max(delay, 1);
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        std::array<GifByteType, 4> extension{};
+        EGifGCBToExtension(&control, extension.data());
+        ok_ = ok_ &&
+              EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, 4, extension.data()) == GIF_OK;
+        ok_ = ok_ && EGifPutImageDesc(gif_.get(), box.left, box.top, box.right - box.left,
+                                      box.bottom - box.top, false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> line(static_cast<std::size_t>(box.right - box.left));
+        for (int y = box.top; y < box.bottom && ok_; ++y) {
+            const auto start =
+                raster.pixels.begin() + static_cast<std::ptrdiff_t>(y) * raster.width;
+            std::copy(start + box.left, start + box.right, line.begin());
+            ok_ = EGifPutLine(gif_.get(), line.data(), static_cast<int>(line.size())) == GIF_OK;
+        }
+    }
+
+    bool finish() {
+        int error = 0;
+        const bool closed = EGifCloseFile(gif_.release(), &error) == GIF_OK;
+        return ok_ && closed;
+    }
+
+  private:
+    // The application block that browsers read as "play again from the start".
+    void loopForEver() {
+        static constexpr std::array<GifByteType, 11> name = {'N', 'E', 'T', 'S', 'C', 'A',
+                                                             'P', 'E', '2', '.', '0'};
+        static constexpr std::array<GifByteType, 3> loops = {1, 0, 0};
+        ok_ = EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+              EGifPutExtensionBlock(gif_.get(), name.size(), name.data()) == GIF_OK &&
+              EGifPutExtensionBlock(gif_.get(), loops.size(), loops.data()) == GIF_OK &&
+              EGifPutExtensionTrailer(gif_.get()) == GIF_OK;
+    }
+
+    std::unique_ptr<GifFileType, GifCloser> gif_;
+    std::unique_ptr<ColorMapObject, MapFreer> palette_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> gifOf(const Recording& recording, int scale) {
+    std::vector<std::uint8_t> bytes;
+    if (recording.frames.empty()) {
+        return fail("the recording has no screen");
+    }
+    // A frame is written once the next change gives its delay.
+    Raster pending = rasterize(recording.frames.front().screen, scale);
+    GifWriter writer(bytes, pending.width, pending.height);
+    Box pendingBox{0, 0, pending.width, pending.height};
+    std::uint32_t pendingTick = 0;
+    for (std::size_t index = 1; index < recording.frames.size(); ++index) {
+        Raster next = rasterize(recording.frames[index].screen, scale);
+        const auto box = changedBox(pending, next);
+        if (!box) {
+            continue;  // only the cursor moved, which a picture does not show
+        }
+        const std::uint32_t tick = recording.frames[index].tick;
+        writer.frame(pending, pendingBox, centiseconds(tick) - centiseconds(pendingTick));
+        pending = std::move(next);
+        pendingBox = *box;
+        pendingTick = tick;
+    }
+    // The last screen stays a while before the animation starts again.
+    const std::uint32_t end = std::max(recording.endTick, pendingTick + lastFrameTicks);
+    writer.frame(pending, pendingBox, centiseconds(end) - centiseconds(pendingTick));
+    if (!writer.finish()) {
+        return fail("cannot make the GIF");
+    }
+    return bytes;
+}
+
+}  // namespace selfdoc::exporting

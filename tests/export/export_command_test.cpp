@@ -1,0 +1,153 @@
+// selfdoc export run as a user runs it: the files it writes, what it replaces, and what it
+// refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/run_program.h"
+#include "support/files.h"
+
+namespace selfdoc::testing {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string selfdoc = SELFDOC_BINARY;
+
+class ExportCommand : public ::testing::Test {
+  protected:
+    std::string file(const std::string& name, const std::string& content) const {
+        std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    ProgramRun run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {selfdoc, "export"});
+        return runProgram(arguments, folder_.string());
+    }
+
+    TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
+};
+
+TEST_F(ExportCommand, EachExtensionGivesItsFormat) {
+    const std::string input = file("doc.txt", "Hello\n");
+    const struct {
+        const char* name;
+        std::string start;
+    } cases[] = {{"a.png", "\x89PNG"}, {"a.svg", "<svg"},  {"a.pdf", "%PDF-"},
+                 {"a.txt", "       "}, {"a.ans", "\x1B["}, {"a.cast", "{\"version\": 2"},
+                 {"a.GIF", "GIF89a"}};
+    for (const auto& c : cases) {
+        const ProgramRun result = run({input, "-o", path(c.name)});
+        EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.err;
+        EXPECT_TRUE(contentOf(path(c.name)).starts_with(c.start)) << c.name;
+    }
+    const ProgramRun forced = run({input, "-o", path("picture.out"), "--format", "png"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_TRUE(contentOf(path("picture.out")).starts_with("\x89PNG"));
+}
+
+TEST_F(ExportCommand, AnExistingFileIsReplacedOnlyWhenItIsOfTheFormat) {
+    const std::string input = file("doc.txt", "Hello\n");
+    file("notes.png", "my own notes");
+    const ProgramRun refused = run({input, "-o", path("notes.png")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "selfdoc: " + path("notes.png") +
+                               ": exists and is not a png file; use --force to replace it\n");
+    EXPECT_EQ(contentOf(path("notes.png")), "my own notes");
+
+    ASSERT_EQ(run({input, "-o", path("screen.png")}).exitCode, 0);
+    file("doc.txt", "Changed\n");
+    ASSERT_EQ(run({input, "-o", path("screen.png")}).exitCode, 0) << "an earlier export";
+    ASSERT_EQ(run({input, "-o", path("screen.txt")}).exitCode, 0);
+    EXPECT_NE(contentOf(path("screen.txt")).find("\nChanged\n"), std::string::npos);
+    file("long.txt", std::string(30, '\n'));
+    EXPECT_EQ(run({input, "-o", path("long.txt")}).exitCode, 2) << "more rows than a screen";
+
+    EXPECT_EQ(run({input, "-o", path("notes.png"), "--force"}).exitCode, 0);
+    EXPECT_TRUE(contentOf(path("notes.png")).starts_with("\x89PNG"));
+    EXPECT_EQ(run({input, "-o", path("doc.txt"), "--force"}).exitCode, 2) << "the input itself";
+    EXPECT_EQ(contentOf(path("doc.txt")), "Changed\n");
+}
+
+TEST_F(ExportCommand, BadInputGetsWhatViewGives) {
+    for (const std::string& input : {path("missing.txt"), folder_.string()}) {
+        const ProgramRun viewed = runProgram({selfdoc, "view", input}, folder_.string());
+        const ProgramRun exported = run({input, "-o", path("a.png")});
+        EXPECT_EQ(exported.exitCode, viewed.exitCode) << input;
+        EXPECT_EQ(exported.err, viewed.err) << input;
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+}
+
+TEST_F(ExportCommand, AFailedExportLeavesNoFile) {
+    const std::string input = file("doc.txt", "Hello\n");
+    fs::create_directory(folder_ / "sub");
+    fs::permissions(folder_ / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+    const ProgramRun result = run({input, "-o", path("sub/a.png")});
+    fs::permissions(folder_ / "sub", fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(result.exitCode, 1);
+    }
+    EXPECT_EQ(run({input, "-o", path("nowhere/a.png")}).exitCode, 1);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"doc.txt", "sub"}));
+    EXPECT_TRUE(fs::is_empty(folder_ / "sub") || ::geteuid() == 0);
+}
+
+TEST_F(ExportCommand, EveryScreenGoesToNumberedFilesOrOnePdf) {
+    std::string text;
+    for (int line = 1; line <= 30; ++line) {
+        text += "line " + std::to_string(line) + "\n";
+    }
+    const std::string input = file("doc.txt", text);
+    ASSERT_EQ(run({input, "--all", "-o", path("s.txt")}).exitCode, 0);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"doc.txt", "s-01.txt", "s-02.txt"}));
+    EXPECT_NE(contentOf(path("s-02.txt")).find("\nline 8\n"), std::string::npos);
+    ASSERT_EQ(run({input, "--all", "-o", path("all.pdf")}).exitCode, 0);
+    EXPECT_NE(runProgram({"pdfinfo", path("all.pdf")}).out.find("Pages:           2"),
+              std::string::npos);
+    // A document that ends before any screen waits still has the screen it left.
+    for (const char* content : {"", "bye~/Z\n"}) {
+        const std::string ending = file("ending.txt", content);
+        ASSERT_EQ(run({ending, "--all", "-o", path("ending.pdf")}).exitCode, 0) << content;
+        EXPECT_NE(runProgram({"pdfinfo", path("ending.pdf")}).out.find("Pages:           1"),
+                  std::string::npos)
+            << content;
+    }
+}
+
+TEST_F(ExportCommand, TheCommandLineIsChecked) {
+    const std::string input = file("doc.txt", "Hello\n");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{input, "-o", "a.bmp"}, "the name's extension is no format"},
+        {{input, "-o", "a.png", "--format", "jpeg"}, "'jpeg' is no format"},
+        {{input, "-o", "a.png", "--scale", "9"}, "--scale: from 1 to 8"},
+        {{input, "-o", "a.png", "--keys", "PgDn Nope"}, "'Nope' names no key"},
+        {{input, "-o", "a.png", "--duration", "5"}, "--duration is for recordings"},
+        {{input, "-o", "a.cast", "--all"}, "is one run"},
+        {{input, "-o", "a.gif", "--duration", "0"}, "--duration: more than 0"},
+        {{input, "-o", "a.png", "--all", "--keys", "PgDn"}, "--keys chooses one screen"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"doc.txt"});
+}
+
+}  // namespace
+}  // namespace selfdoc::testing

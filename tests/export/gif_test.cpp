@@ -1,0 +1,78 @@
+// A recording as GIF, decoded again: a frame for each change of the picture, their delays
+// the show's time, and the frames laid over each other the machine's last screen.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "export/export_support.h"
+#include "export/gif_file.h"
+#include "export/key_script.h"
+#include "export/raster.h"
+
+namespace selfdoc::testing {
+namespace {
+
+struct Reader {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t at = 0;
+};
+
+int readBytes(GifFileType* gif, GifByteType* into, int length) {
+    auto* reader = static_cast<Reader*>(gif->UserData);
+    const auto count =
+        std::min(static_cast<std::size_t>(length), reader->bytes->size() - reader->at);
+    std::memcpy(into, reader->bytes->data() + reader->at, count);
+    reader->at += count;
+    return static_cast<int>(count);
+}
+
+TEST(ExportGif, FramesAreTheChangesWithTheirDelaysAndEndOnTheLastScreen) {
+    const exporting::Recording recording = recordingOf(autoScrollShow(40));
+    const auto gif = exporting::gifOf(recording, 1);
+    ASSERT_TRUE(gif);
+    Reader reader{&*gif};
+    int error = 0;
+    GifFileType* decoded = DGifOpen(&reader, readBytes, &error);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(DGifSlurp(decoded), GIF_OK);
+
+    std::size_t changes = 1;
+    exporting::Raster before = exporting::rasterize(recording.frames.front().screen, 1);
+    for (std::size_t index = 1; index < recording.frames.size(); ++index) {
+        exporting::Raster after = exporting::rasterize(recording.frames[index].screen, 1);
+        changes += after == before ? 0 : 1;
+        before = std::move(after);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(decoded->ImageCount), changes);
+    EXPECT_EQ(decoded->SWidth, 640);
+    EXPECT_EQ(decoded->SHeight, 400);
+    ASSERT_NE(decoded->SColorMap, nullptr);
+    EXPECT_EQ(decoded->SColorMap->ColorCount, 16);
+
+    std::vector<std::uint8_t> canvas(std::size_t{640} * 400, 0);
+    int centiseconds = 0;
+    for (int index = 0; index < decoded->ImageCount; ++index) {
+        const SavedImage& image = decoded->SavedImages[index];
+        const GifImageDesc& place = image.ImageDesc;
+        for (int y = 0; y < place.Height; ++y) {
+            const std::size_t at = static_cast<std::size_t>(place.Top + y) * 640 +
+                                   static_cast<std::size_t>(place.Left);
+            std::memcpy(&canvas[at],
+                        image.RasterBits + static_cast<std::ptrdiff_t>(y) * place.Width,
+                        static_cast<std::size_t>(place.Width));
+        }
+        GraphicsControlBlock control{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(decoded, index, &control), GIF_OK);
+        if (index + 1 < decoded->ImageCount) {
+            centiseconds += control.DelayTime;
+        }
+    }
+    EXPECT_EQ(canvas, exporting::rasterize(recording.frames.back().screen, 1).pixels);
+    // 17 lines at 8 ticks each, give or take the rounding to hundredths.
+    EXPECT_NEAR(centiseconds, 17 * 8 * 100 / exporting::ticksPerSecond, 1.0);
+    DGifCloseFile(decoded, &error);
+}
+
+}  // namespace
+}  // namespace selfdoc::testing
