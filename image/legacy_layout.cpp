@@ -149,8 +149,8 @@ void putViewerData(std::vector<std::uint8_t>& file, const RightsNotice& notice) 
     putBytes(file, at::goToLinePrompt, texts::goToLinePrompt);
     putEmptyField(file, at::lineNumberField, 4);
     putBytes(file, at::findPrompt, texts::findPrompt);
-    // Program-execution block: environment 0, command tail at 15E5h, the two FCBs at 5Ch, 6Ch.
-    putWord(file, at::execParameterBlock + 2, 0x15E5);
+    // Program-execution block: environment 0, the command tail, the two FCBs at 5Ch, 6Ch.
+    putWord(file, at::execParameterBlock + 2, legacy::inSegment(at::commandTail));
     putWord(file, at::execParameterBlock + 6, 0x005C);
     putWord(file, at::execParameterBlock + 10, 0x006C);
 }

@@ -1,0 +1,143 @@
+// The facts that the C++ side and the 8086 viewer both write down, compared by name: every
+// place of the DOS file's layout, the code regions and their budgets, and the numbers both
+// viewers use. The 8086 side is read from the assembler's map, which lists every equ of
+// dos/constants.inc with its value; a fact changed in one copy fails here with its name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_viewer.h"
+#include "dos/viewer_image.h"
+#include "image/legacy_places.h"
+
+namespace selfdoc::testing::dos {
+namespace {
+
+namespace at = image::legacy::at;
+using image::legacy::inSegment;
+namespace viewer = selfdoc::dos;
+
+// A fact by the name dos/constants.inc gives it, and the value the C++ side has for it.
+struct SharedFact {
+    std::string_view name;
+    std::uint32_t value;
+};
+
+// The places of the layout, as segment offsets.
+constexpr SharedFact places[] = {
+    {"entryCode", inSegment(at::loadModule)},
+    {"continueMessage", inSegment(at::continueMessage)},
+    {"videoModeMessage", inSegment(at::videoModeMessage)},
+    {"videoSegment", inSegment(at::videoSegment)},
+    {"crtStatusPort", inSegment(at::crtStatusPort)},
+    {"cellOffset", inSegment(at::cellOffset)},
+    {"autoScrollRequest", inSegment(at::autoScrollRequest)},
+    {"quitRequested", inSegment(at::quitRequested)},
+    {"textHidden", inSegment(at::textHidden)},
+    {"pendingLabel", inSegment(at::pendingLabel)},
+    {"keysRestricted", inSegment(at::keysRestricted)},
+    {"directVideo", inSegment(at::directVideo)},
+    {"writePrompt", inSegment(at::writePrompt)},
+    {"fileNameField", inSegment(at::fileNameField)},
+    {"textAttribute", inSegment(at::textAttribute)},
+    {"statusLine", inSegment(at::statusLine)},
+    {"scanCodeTable", inSegment(at::scanCodeTable)},
+    {"headerLine", inSegment(at::headerLine)},
+    {"searchLength", inSegment(at::searchLength)},
+    {"searchString", inSegment(at::searchString)},
+    {"goToLinePrompt", inSegment(at::goToLinePrompt)},
+    {"lineNumberField", inSegment(at::lineNumberField)},
+    {"findPrompt", inSegment(at::findPrompt)},
+    {"topLine", inSegment(at::topLine)},
+    {"columnOffset", inSegment(at::columnOffset)},
+    {"textLength", inSegment(at::textLength)},
+    {"entryCount", inSegment(at::entryCount)},
+    {"lineStartsAddress", inSegment(at::lineStartsAddress)},
+    {"commandTail", inSegment(at::commandTail)},
+    {"execParameterBlock", inSegment(at::execParameterBlock)},
+    {"textStart", inSegment(at::text)},
+    {"textStart", image::textStart},
+};
+
+// The code regions that the packer copies out of the assembled image, and their budgets.
+constexpr SharedFact codeRegions[] = {
+    {"entryCode", viewer::imageOrigin},
+    {"entryCode", viewer::entryCode.start},
+    {"entryCodeSize", viewer::entryCode.size},
+    {"entryCodeSize", at::banner - at::loadModule},  // the banner follows the entry code
+    {"viewerCode", viewer::viewerCode.start},
+    {"viewerCodeSize", viewer::viewerCode.size},
+    {"commandCode", viewer::commandCode.start},
+    {"commandCodeSize", viewer::commandCode.size},
+    {"writeFailedMessageSize", viewer::writeFailedMessageSize},
+    {"writeFailedMessage", viewer::writeFailedMessagePlace},
+};
+
+// The "Value Name" lines of the map's symbols outside every section: the equ values.
+std::map<std::string, std::uint32_t, std::less<>> readEquValues(const std::string& mapPath) {
+    std::map<std::string, std::uint32_t, std::less<>> values;
+    std::ifstream map(mapPath);
+    bool inNoSection = false;
+    for (std::string line; std::getline(map, line);) {
+        if (line.starts_with("----")) {
+            inNoSection = line.starts_with("---- No Section");
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string value;
+        std::string name;
+        std::string more;
+        if (!inNoSection || !(fields >> value >> name) || (fields >> more)) {
+            continue;
+        }
+        try {
+            std::size_t used = 0;
+            const unsigned long number = std::stoul(value, &used, 16);
+            if (used == value.size()) {
+                values[name] = static_cast<std::uint32_t>(number);
+            }
+        } catch (const std::logic_error&) {
+            // The "Value Name" heading, or any other line that is not a symbol.
+        }
+    }
+    return values;
+}
+
+const std::map<std::string, std::uint32_t, std::less<>>& builtEquValues() {
+    static const auto values = readEquValues(builtViewerMapPath());
+    return values;
+}
+
+void expectSameAsTheAssembler(std::span<const SharedFact> facts) {
+    const auto& equs = builtEquValues();
+    ASSERT_FALSE(equs.empty()) << "the DOS viewer's map " << builtViewerMapPath()
+                               << " lists no equ values";
+    for (const SharedFact& fact : facts) {
+        const auto found = equs.find(fact.name);
+        if (found == equs.end()) {
+            ADD_FAILURE() << fact.name << ": dos/constants.inc no longer names it";
+            continue;
+        }
+        EXPECT_EQ(found->second, fact.value)
+            << fact.name << ": dos/constants.inc gives " << std::hex << std::uppercase
+            << found->second << "h, the C++ side " << fact.value << "h";
+    }
+}
+
+TEST(SharedFacts, EveryPlaceOfTheLayoutIsWhereTheAssemblerPutsIt) {
+    expectSameAsTheAssembler(places);
+}
+
+TEST(SharedFacts, TheCodeRegionsAndTheirBudgetsAreTheAssemblers) {
+    expectSameAsTheAssembler(codeRegions);
+}
+
+}  // namespace
+}  // namespace selfdoc::testing::dos
