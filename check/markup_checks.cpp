@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "check/line_walk.h"
+#include "image/viewer_texts.h"
 #include "output/run_command.h"
 
 namespace selfdoc::check {
@@ -13,7 +14,7 @@ namespace {
 using markup::TokenKind;
 
 constexpr std::size_t headerCells = 80;
-constexpr std::size_t footerCells = 63;
+constexpr std::size_t footerCells = image::texts::keyHelpCells;
 constexpr std::string_view commandBytes = "UDTX{WHFONPRQSBZ0123456789";
 
 // Where the checks of one line stand: the document, the line and its walk.
@@ -64,8 +65,8 @@ void checkTextLength(const LineContext& at, const markup::Token& token) {
     if (token.value == 'F' && length > footerCells) {
         at.report(Severity::Warning, token.begin,
                   "the footer text is " + std::to_string(length) +
-                      " characters; the status row has room for 63 before the Row and Col "
-                      "fields, which are written over the rest",
+                      " characters; the status row has room for " + std::to_string(footerCells) +
+                      " before the Row and Col fields, which are written over the rest",
                   "footer-too-long");
     }
 }

@@ -6,6 +6,7 @@
 #include "drawing/cycle_guard.h"
 #include "drawing/header_line.h"
 #include "drawing/status_line.h"
+#include "image/viewer_texts.h"
 #include "platform/scan_codes.h"
 
 namespace selfdoc::markup {
@@ -13,8 +14,6 @@ namespace {
 
 namespace request = state::request;
 namespace transfer = state::transfer;
-
-constexpr std::size_t footerCells = 63;
 
 CommandOutcome goOn(std::size_t position) {
     return {false, position};
@@ -86,7 +85,7 @@ CommandOutcome setHeader(const LineContext& context, std::size_t position) {
 
 // The footer keeps the Row and Col fields unless its text runs on over them.
 CommandOutcome setFooter(const LineContext& context, std::size_t position) {
-    return setLineText(context, position, context.state.statusLine, footerCells,
+    return setLineText(context, position, context.state.statusLine, image::texts::keyHelpCells,
                        drawing::drawStatusLine);
 }
 
@@ -95,7 +94,7 @@ CommandOutcome setFooter(const LineContext& context, std::size_t position) {
 CommandOutcome searchText(const LineContext& context, std::size_t position) {
     auto& field = context.state.searchString;
     const auto& text = context.image.text;
-    field.capacity = 63;
+    field.capacity = image::texts::searchCapacity;
     std::size_t copied = 0;
     while (copied < field.capacity) {
         const std::uint8_t byte = text[position++];

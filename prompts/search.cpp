@@ -121,9 +121,8 @@ void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std:
 
 bool findText(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
               state::PromptField& searchString) {
-    constexpr int fieldColumn = 15;
     writePromptText(screen, image::texts::findPrompt);
-    screen.biosSetCursor(platform::statusRow, fieldColumn);
+    screen.biosSetCursor(platform::statusRow, image::texts::findFieldColumn);
     return editPromptField(machine, screen, insertMode, searchString) == EditEnd::Enter &&
            searchString.cells[0] != 0;
 }

@@ -15,14 +15,21 @@
 
 #include "dos/dos_viewer.h"
 #include "dos/viewer_image.h"
+#include "drawing/cycle_guard.h"
 #include "image/legacy_places.h"
+#include "image/viewer_texts.h"
+#include "output/run_command.h"
+#include "platform/text_mode.h"
+#include "state/viewer_state.h"
+#include "viewer/auto_scroll.h"
+#include "viewer/navigation.h"
 
 namespace selfdoc::testing::dos {
 namespace {
 
 namespace at = image::legacy::at;
 using image::legacy::inSegment;
-namespace viewer = selfdoc::dos;
+namespace texts = image::texts;
 
 // A fact by the name dos/constants.inc gives it, and the value the C++ side has for it.
 struct SharedFact {
@@ -68,16 +75,62 @@ constexpr SharedFact places[] = {
 
 // The code regions that the packer copies out of the assembled image, and their budgets.
 constexpr SharedFact codeRegions[] = {
-    {"entryCode", viewer::imageOrigin},
-    {"entryCode", viewer::entryCode.start},
-    {"entryCodeSize", viewer::entryCode.size},
+    {"entryCode", selfdoc::dos::imageOrigin},
+    {"entryCode", selfdoc::dos::entryCode.start},
+    {"entryCodeSize", selfdoc::dos::entryCode.size},
     {"entryCodeSize", at::banner - at::loadModule},  // the banner follows the entry code
-    {"viewerCode", viewer::viewerCode.start},
-    {"viewerCodeSize", viewer::viewerCode.size},
-    {"commandCode", viewer::commandCode.start},
-    {"commandCodeSize", viewer::commandCode.size},
-    {"writeFailedMessageSize", viewer::writeFailedMessageSize},
-    {"writeFailedMessage", viewer::writeFailedMessagePlace},
+    {"viewerCode", selfdoc::dos::viewerCode.start},
+    {"viewerCodeSize", selfdoc::dos::viewerCode.size},
+    {"commandCode", selfdoc::dos::commandCode.start},
+    {"commandCodeSize", selfdoc::dos::commandCode.size},
+    {"writeFailedMessageSize", selfdoc::dos::writeFailedMessageSize},
+    {"writeFailedMessage", selfdoc::dos::writeFailedMessagePlace},
+};
+
+// The numbers both viewers use, beside the data each describes on the C++ side.
+constexpr SharedFact numbers[] = {
+    {"screenColumns", platform::screenColumns},
+    {"lastColumn", platform::lastColumn},
+    {"firstTextRow", platform::firstTextRow},
+    {"lastTextRow", platform::lastTextRow},
+    {"statusRow", platform::statusRow},
+    {"pageLines", viewer::pageLines},
+    {"statusCells", std::tuple_size_v<state::StatusLine>},
+    {"headerCells", std::tuple_size_v<state::HeaderLine>},
+    {"footerCells", texts::keyHelpCells},
+    {"rowDigitsEnd", inSegment(at::statusLine) + texts::rowDigitsStart + texts::rowDigitCount - 1},
+    {"rowDigitCount", texts::rowDigitCount},
+    {"colDigitsEnd", inSegment(at::statusLine) + texts::colDigitsStart + texts::colDigitCount - 1},
+    {"colDigitCount", texts::colDigitCount},
+    {"findFieldColumn", texts::findFieldColumn},
+    {"lineNumberFieldColumn", texts::lineNumberFieldColumn},
+    {"searchCapacity", texts::searchCapacity},
+    {"lineNumberCells", texts::lineNumberCapacity},
+    {"scanCodeCount", texts::scanCodeTable.size()},
+    {"writeFailedMessageSize", texts::writeFailedMessage.size() + 1},  // and its zero
+    {"guardRoom", state::CycleGuard::room},
+    {"commandTextLimit", output::CommandTail::textLimit},
+    {"columnStep", state::columnStep},
+    {"widestColumnOffset", state::widestColumnOffset},
+    {"startingPeriodMask", viewer::startingPeriodMask},
+    {"longestPeriodMask", viewer::longestPeriodMask},
+    {"headerAttribute", platform::attribute::header},
+    {"headerAttribute", platform::attribute::status},
+    {"headerAttribute", platform::attribute::promptStored},
+    {"typedAttribute", platform::attribute::promptTyped},
+    {"commandScreenAttribute", platform::attribute::commandScreen},
+    {"exitStatusAttribute", platform::attribute::exitStatus},
+    {"monoSegment", platform::monochromeVideoSegment},
+    {"colourSegment", platform::colourVideoSegment},
+    {"monoStatusPort", platform::monochromeCrtStatusPort},
+    {"colourStatusPort", platform::colourCrtStatusPort},
+    {"monoMode", platform::monochromeMode},
+    {"requestForward", state::request::forward},
+    {"requestBackward", state::request::backward},
+    {"requestRestartAtTop", state::request::restartAtTop},
+    {"kindFullRedraw", static_cast<std::uint8_t>(drawing::DrawingKind::FullRedraw)},
+    {"kindRowFromAbove", static_cast<std::uint8_t>(drawing::DrawingKind::RowFromAbove)},
+    {"kindRowFromBelow", static_cast<std::uint8_t>(drawing::DrawingKind::RowFromBelow)},
 };
 
 // The "Value Name" lines of the map's symbols outside every section: the equ values.
@@ -115,6 +168,12 @@ const std::map<std::string, std::uint32_t, std::less<>>& builtEquValues() {
     return values;
 }
 
+std::string inBothBases(std::uint32_t value) {
+    std::ostringstream text;
+    text << value << " (" << std::hex << std::uppercase << value << "h)";
+    return text.str();
+}
+
 void expectSameAsTheAssembler(std::span<const SharedFact> facts) {
     const auto& equs = builtEquValues();
     ASSERT_FALSE(equs.empty()) << "the DOS viewer's map " << builtViewerMapPath()
@@ -126,8 +185,8 @@ void expectSameAsTheAssembler(std::span<const SharedFact> facts) {
             continue;
         }
         EXPECT_EQ(found->second, fact.value)
-            << fact.name << ": dos/constants.inc gives " << std::hex << std::uppercase
-            << found->second << "h, the C++ side " << fact.value << "h";
+            << fact.name << ": dos/constants.inc gives " << inBothBases(found->second)
+            << ", the C++ side " << inBothBases(fact.value);
     }
 }
 
@@ -137,6 +196,10 @@ TEST(SharedFacts, EveryPlaceOfTheLayoutIsWhereTheAssemblerPutsIt) {
 
 TEST(SharedFacts, TheCodeRegionsAndTheirBudgetsAreTheAssemblers) {
     expectSameAsTheAssembler(codeRegions);
+}
+
+TEST(SharedFacts, TheNumbersBothViewersUseAreTheSame) {
+    expectSameAsTheAssembler(numbers);
 }
 
 }  // namespace
