@@ -6,6 +6,7 @@
 
 #include "check/line_walk.h"
 #include "image/viewer_texts.h"
+#include "markup/embedded_command.h"
 #include "output/run_command.h"
 
 namespace selfdoc::check {
@@ -15,7 +16,6 @@ using markup::TokenKind;
 
 constexpr std::size_t headerCells = 80;
 constexpr std::size_t footerCells = image::texts::keyHelpCells;
-constexpr std::string_view commandBytes = "UDTX{WHFONPRQSBZ0123456789";
 
 // Where the checks of one line stand: the document, the line and its walk.
 struct LineContext {
@@ -119,7 +119,7 @@ void checkCommand(const LineContext& at, const markup::Token& token) {
                   "unknown-command");
         return;
     }
-    if (commandBytes.find(static_cast<char>(command)) == std::string_view::npos) {
+    if (!markup::isEmbeddedCommand(command)) {
         const bool lowerCase = command >= 'a' && command <= 'z';
         at.report(Severity::Warning, token.begin,
                   quoted(codeText(at.text, token)) +

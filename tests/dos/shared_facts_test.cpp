@@ -18,6 +18,7 @@
 #include "drawing/cycle_guard.h"
 #include "image/legacy_places.h"
 #include "image/viewer_texts.h"
+#include "markup/embedded_command.h"
 #include "output/run_command.h"
 #include "platform/text_mode.h"
 #include "state/viewer_state.h"
@@ -163,6 +164,32 @@ std::map<std::string, std::uint32_t, std::less<>> readEquValues(const std::strin
     return values;
 }
 
+// The "Real Virtual Name" lines of the map: the labels of the code, at their segment offsets.
+std::map<std::string, std::uint32_t, std::less<>> readLabels(const std::string& mapPath) {
+    std::map<std::string, std::uint32_t, std::less<>> labels;
+    std::ifstream map(mapPath);
+    for (std::string line; std::getline(map, line);) {
+        std::istringstream fields(line);
+        std::string real;
+        std::string place;
+        std::string name;
+        std::string more;
+        if (!(fields >> real >> place >> name) || (fields >> more)) {
+            continue;
+        }
+        try {
+            std::size_t used = 0;
+            const unsigned long number = std::stoul(place, &used, 16);
+            if (used == place.size()) {
+                labels[name] = static_cast<std::uint32_t>(number);
+            }
+        } catch (const std::logic_error&) {
+            // A heading, or any other line that is not a label.
+        }
+    }
+    return labels;
+}
+
 const std::map<std::string, std::uint32_t, std::less<>>& builtEquValues() {
     static const auto values = readEquValues(builtViewerMapPath());
     return values;
@@ -200,6 +227,37 @@ TEST(SharedFacts, TheCodeRegionsAndTheirBudgetsAreTheAssemblers) {
 
 TEST(SharedFacts, TheNumbersBothViewersUseAreTheSame) {
     expectSameAsTheAssembler(numbers);
+}
+
+// The 8086 viewer lists the commands a held-back drawing passes over as bytes of its code,
+// and the commands that set a flag as a table of (command, flag, value) rows.
+TEST(SharedFacts, TheCommandsAHeldBackDrawingPassesOverAreTheSame) {
+    const auto& symbols = builtEquValues();
+    const auto labels = readLabels(builtViewerMapPath());
+    ASSERT_TRUE(labels.contains("transferOrRequest") &&
+                symbols.contains("transferOrRequestCount") && labels.contains("flagCommands") &&
+                labels.contains("flagCommandsEnd"));
+    const auto image = selfdoc::dos::viewerImage();
+    const auto bytesAt = [&](std::uint32_t from, std::uint32_t to) {
+        return std::string(image.begin() + (from - selfdoc::dos::imageOrigin),
+                           image.begin() + (to - selfdoc::dos::imageOrigin));
+    };
+    const std::uint32_t listed = labels.at("transferOrRequest");
+    const std::string passedOver = bytesAt(listed, listed + symbols.at("transferOrRequestCount"));
+    std::string flagLetters;
+    const std::string flagRows = bytesAt(labels.at("flagCommands"), labels.at("flagCommandsEnd"));
+    for (std::size_t row = 0; row < flagRows.size(); row += 3) {
+        flagLetters += flagRows[row];
+    }
+    for (int letter = 0; letter < 256; ++letter) {
+        const char byte = static_cast<char>(letter);
+        const auto command = static_cast<std::uint8_t>(letter);
+        EXPECT_EQ(markup::handsControlOn(command), passedOver.contains(byte))
+            << "\"~/" << byte << "\": passed over by one viewer's held-back drawing only";
+        if (flagLetters.contains(byte)) {
+            EXPECT_TRUE(markup::isEmbeddedCommand(command)) << "\"~/" << byte << "\"";
+        }
+    }
 }
 
 }  // namespace
