@@ -15,6 +15,7 @@ inline constexpr std::string_view continueMessage = "\r\nPress any key to contin
 inline constexpr std::string_view writePrompt =
     "  If you want to write to a file enter the file name.\r\n"
     "  If you want to print the file enter LPT1 or LPT2\r\n\n  ENTER: $";
+inline constexpr int writePromptRow = 2;  // the row the write prompt starts on
 
 // Prompts written by teletype end with a zero byte: a CR, the question, spaces up to 80.
 // Each prompt's field starts in its column of the status row.

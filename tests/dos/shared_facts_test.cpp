@@ -103,6 +103,7 @@ constexpr SharedFact numbers[] = {
     {"rowDigitCount", texts::rowDigitCount},
     {"colDigitsEnd", inSegment(at::statusLine) + texts::colDigitsStart + texts::colDigitCount - 1},
     {"colDigitCount", texts::colDigitCount},
+    {"writePromptRow", texts::writePromptRow},
     {"findFieldColumn", texts::findFieldColumn},
     {"lineNumberFieldColumn", texts::lineNumberFieldColumn},
     {"searchCapacity", texts::searchCapacity},

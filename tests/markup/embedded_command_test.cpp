@@ -186,7 +186,7 @@ TEST(EmbeddedCommand, MovingCommandsStepTheViewUntilTheirLineHasLeft) {
     down.run();
     EXPECT_EQ(down.state().view.topLine, 10);
     EXPECT_EQ(down.row(1), padded("filler 10"));
-    EXPECT_EQ(columnsOf(down.machine.screen(), 24, 63, 8), "Row=0011");
+    EXPECT_EQ(rowAndColFields(down.machine.screen()), "Row=0011,Col=001 ");
 
     Scenario up(documentWith(100, {{50, "~/U"}}));
     up.run();
