@@ -4,14 +4,15 @@
 // dos/constants.inc with its value; a fact changed in one copy fails here with its name.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <span>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_viewer.h"
 #include "dos/viewer_image.h"
@@ -135,9 +136,12 @@ constexpr SharedFact numbers[] = {
     {"kindRowFromBelow", static_cast<std::uint8_t>(drawing::DrawingKind::RowFromBelow)},
 };
 
-// The "Value Name" lines of the map's symbols outside every section: the equ values.
-std::map<std::string, std::uint32_t, std::less<>> readEquValues(const std::string& mapPath) {
-    std::map<std::string, std::uint32_t, std::less<>> values;
+using Symbols = std::map<std::string, std::uint32_t, std::less<>>;
+
+// The symbols of the map's lines that have the given number of words: the last is the name,
+// the one before it the value in hex. Headings and other lines are passed over.
+Symbols readSymbols(const std::string& mapPath, std::size_t words, bool outsideSections) {
+    Symbols symbols;
     std::ifstream map(mapPath);
     bool inNoSection = false;
     for (std::string line; std::getline(map, line);) {
@@ -146,52 +150,35 @@ std::map<std::string, std::uint32_t, std::less<>> readEquValues(const std::strin
             continue;
         }
         std::istringstream fields(line);
-        std::string value;
-        std::string name;
-        std::string more;
-        if (!inNoSection || !(fields >> value >> name) || (fields >> more)) {
+        std::vector<std::string> read;
+        for (std::string word; fields >> word;) {
+            read.push_back(word);
+        }
+        if (read.size() != words || inNoSection != outsideSections) {
             continue;
         }
-        try {
-            std::size_t used = 0;
-            const unsigned long number = std::stoul(value, &used, 16);
-            if (used == value.size()) {
-                values[name] = static_cast<std::uint32_t>(number);
-            }
-        } catch (const std::logic_error&) {
-            // The "Value Name" heading, or any other line that is not a symbol.
+        const std::string& value = read[words - 2];
+        std::uint32_t number = 0;
+        const auto [end, fault] =
+            std::from_chars(value.data(), value.data() + value.size(), number, 16);
+        if (fault == std::errc{} && end == value.data() + value.size()) {
+            symbols[read.back()] = number;
         }
     }
-    return values;
+    return symbols;
 }
 
-// The "Real Virtual Name" lines of the map: the labels of the code, at their segment offsets.
-std::map<std::string, std::uint32_t, std::less<>> readLabels(const std::string& mapPath) {
-    std::map<std::string, std::uint32_t, std::less<>> labels;
-    std::ifstream map(mapPath);
-    for (std::string line; std::getline(map, line);) {
-        std::istringstream fields(line);
-        std::string real;
-        std::string place;
-        std::string name;
-        std::string more;
-        if (!(fields >> real >> place >> name) || (fields >> more)) {
-            continue;
-        }
-        try {
-            std::size_t used = 0;
-            const unsigned long number = std::stoul(place, &used, 16);
-            if (used == place.size()) {
-                labels[name] = static_cast<std::uint32_t>(number);
-            }
-        } catch (const std::logic_error&) {
-            // A heading, or any other line that is not a label.
-        }
-    }
-    return labels;
+// The "Value Name" lines outside every section: the equ values.
+Symbols readEquValues(const std::string& mapPath) {
+    return readSymbols(mapPath, 2, true);
 }
 
-const std::map<std::string, std::uint32_t, std::less<>>& builtEquValues() {
+// The "Real Virtual Name" lines of the sections: the labels of the code, by segment offset.
+Symbols readLabels(const std::string& mapPath) {
+    return readSymbols(mapPath, 3, false);
+}
+
+const Symbols& builtEquValues() {
     static const auto values = readEquValues(builtViewerMapPath());
     return values;
 }
