@@ -172,7 +172,8 @@ bool isLabelCommand(std::uint8_t letter) {
 
 template <typename Row>
 const Row* findCommand(std::span<const Row> rows, std::uint8_t letter) {
-    const auto row = std::ranges::find(rows, letter, &Row::letter);
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.letter == letter; });
     return row == rows.end() ? nullptr : &*row;
 }
 
