@@ -115,7 +115,8 @@ void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std:
     });
     if (hit) {
         view.topLine = static_cast<std::int16_t>(hit->line);
-        view.columnOffset = static_cast<std::int16_t>(hit->stop - 3 - image.lineStart(hit->line));
+        view.columnOffset =
+            static_cast<std::int16_t>(hit->stop - labelMarkerSize - image.lineStart(hit->line));
     }
 }
 

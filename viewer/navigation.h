@@ -10,6 +10,9 @@ inline constexpr int pageLines = platform::textRows;
 using state::columnStep;
 using state::widestColumnOffset;
 
+// A view whose top line is entryCount less this shows the last line in row 23.
+inline constexpr int entriesBelowLastTop = pageLines + 1;
+
 // The top line that puts the last line in row 23; 0 for a document of 23 lines or fewer.
 // Derived from the document, never stored.
 int lastTopLine(const Viewer& viewer);

@@ -22,6 +22,7 @@
 #include "markup/embedded_command.h"
 #include "output/run_command.h"
 #include "platform/text_mode.h"
+#include "prompts/search.h"
 #include "state/viewer_state.h"
 #include "viewer/auto_scroll.h"
 #include "viewer/navigation.h"
@@ -97,6 +98,8 @@ constexpr SharedFact numbers[] = {
     {"lastTextRow", platform::lastTextRow},
     {"statusRow", platform::statusRow},
     {"pageLines", viewer::pageLines},
+    {"lastTopGap", viewer::entriesBelowLastTop},
+    {"labelMarkerSize", prompts::labelMarkerSize},
     {"statusCells", std::tuple_size_v<state::StatusLine>},
     {"headerCells", std::tuple_size_v<state::HeaderLine>},
     {"footerCells", texts::keyHelpCells},
