@@ -10,6 +10,7 @@
 #include "check/probe_machine.h"
 #include "check/run_record.h"
 #include "check/unreached_checks.h"
+#include "markup/embedded_command.h"
 #include "platform/scan_codes.h"
 #include "viewer/viewer.h"
 
@@ -163,10 +164,9 @@ void Explorer::report(int line, std::size_t column, std::string message, std::st
 // The loop is laid to the first command on the screen it ended on that hands control on or
 // leaves a request: one of those brought the screen back.
 void Explorer::reportLoop(const state::ViewState& view, std::string_view how) {
-    constexpr std::string_view transfers = "UDTX{QSBZ0123456789";
     const std::span<const std::uint8_t> text(document_.text);
     for (const ScreenCode& code : commandsOnScreen(document_, view)) {
-        if (transfers.find(static_cast<char>(code.token.value)) == std::string_view::npos) {
+        if (!markup::handsControlOn(code.token.value)) {
             continue;
         }
         if (reportedLoops_.insert({code.line, code.position}).second) {

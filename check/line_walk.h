@@ -11,12 +11,14 @@
 
 #include "image/document_image.h"
 #include "markup/code_scanner.h"
+#include "platform/text_mode.h"
+#include "state/viewer_state.h"
 
 namespace selfdoc::check {
 
-inline constexpr int rowColumns = 80;
-inline constexpr int scrollStep = 20;
-inline constexpr int largestScroll = 1020;
+inline constexpr int rowColumns = platform::screenColumns;
+inline constexpr int scrollStep = state::columnStep;
+inline constexpr int largestScroll = state::widestColumnOffset;
 
 struct WalkedToken {
     markup::Token token;

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "check/line_walk.h"
+#include "image/viewer_texts.h"
+#include "markup/embedded_command.h"
 #include "output/run_command.h"
 
 namespace selfdoc::check {
@@ -13,8 +15,7 @@ namespace {
 using markup::TokenKind;
 
 constexpr std::size_t headerCells = 80;
-constexpr std::size_t footerCells = 63;
-constexpr std::string_view commandBytes = "UDTX{WHFONPRQSBZ0123456789";
+constexpr std::size_t footerCells = image::texts::keyHelpCells;
 
 // Where the checks of one line stand: the document, the line and its walk.
 struct LineContext {
@@ -64,8 +65,8 @@ void checkTextLength(const LineContext& at, const markup::Token& token) {
     if (token.value == 'F' && length > footerCells) {
         at.report(Severity::Warning, token.begin,
                   "the footer text is " + std::to_string(length) +
-                      " characters; the status row has room for 63 before the Row and Col "
-                      "fields, which are written over the rest",
+                      " characters; the status row has room for " + std::to_string(footerCells) +
+                      " before the Row and Col fields, which are written over the rest",
                   "footer-too-long");
     }
 }
@@ -118,7 +119,7 @@ void checkCommand(const LineContext& at, const markup::Token& token) {
                   "unknown-command");
         return;
     }
-    if (commandBytes.find(static_cast<char>(command)) == std::string_view::npos) {
+    if (!markup::isEmbeddedCommand(command)) {
         const bool lowerCase = command >= 'a' && command <= 'z';
         at.report(Severity::Warning, token.begin,
                   quoted(codeText(at.text, token)) +

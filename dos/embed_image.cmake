@@ -1,27 +1,62 @@
 # Turns the assembled DOS viewer into a C++ array and prints how much of each code region it
 # uses, from nasm's map file (unless PRINT_REGIONS is OFF); fails when a region is overflowed.
+# The regions' places and budgets come from the map as well, so dos/constants.inc is their
+# one source here; tests/dos/shared_facts_test.cpp compares dos/viewer_image.h with it.
 #   cmake -DIMAGE=viewer.bin -DMAP=viewer.map -DOUTPUT=viewer_image.cpp [-DPRINT_REGIONS=OFF]
 #         -P embed_image.cmake
-
-file(READ "${IMAGE}" hex HEX)
-string(LENGTH "${hex}" digits)
-math(EXPR size "${digits} / 2")
-if(NOT size EQUAL 5736)
-    message(FATAL_ERROR "the DOS viewer image is ${size} bytes, not the 5736 of 0100h to 1767h")
-endif()
-string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "((0x..,){16})" "\\1\n    " bytes "${bytes}")
-
-file(STRINGS "${MAP}" lines REGEX "^ +[0-9A-F]+ +[0-9A-F]+ +[A-Za-z_]+$")
-foreach(line IN LISTS lines)
-    string(REGEX MATCH "^ +([0-9A-F]+) +[0-9A-F]+ +([A-Za-z_]+)$" _ "${line}")
-    set(at_${CMAKE_MATCH_2} "${CMAKE_MATCH_1}")
-endforeach()
 
 function(hex_to_number hexText out)
     math(EXPR value "0x${hexText}")
     set(${out} ${value} PARENT_SCOPE)
 endfunction()
+
+# A place as the sources write it: four hex digits and "h".
+function(as_hex_place value out)
+    math(EXPR digits "${value}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${digits}" 2 -1 digits)
+    string(TOUPPER "${digits}" digits)
+    string(LENGTH "${digits}" width)
+    math(EXPR missing "4 - ${width}")
+    if(missing GREATER 0)
+        string(REPEAT "0" ${missing} padding)
+        set(digits "${padding}${digits}")
+    endif()
+    set(${out} "${digits}h" PARENT_SCOPE)
+endfunction()
+
+# Labels of a section: "Real Virtual Name".
+file(STRINGS "${MAP}" lines REGEX "^ +[0-9A-F]+ +[0-9A-F]+ +[A-Za-z_]+$")
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "^ +([0-9A-F]+) +[0-9A-F]+ +([A-Za-z_]+)$" _ "${line}")
+    set(at_${CMAKE_MATCH_2} "${CMAKE_MATCH_1}")
+endforeach()
+# The values of constants.inc: "Value Name".
+file(STRINGS "${MAP}" lines REGEX "^[0-9A-F]+ +[A-Za-z_]+$")
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "^([0-9A-F]+) +([A-Za-z_]+)$" _ "${line}")
+    hex_to_number(${CMAKE_MATCH_1} value)
+    set(equ_${CMAKE_MATCH_2} ${value})
+endforeach()
+foreach(name entryCode entryCodeSize viewerCode viewerCodeSize commandCode commandCodeSize
+             writeFailedMessageSize textStart)
+    if(NOT DEFINED equ_${name})
+        message(FATAL_ERROR "the DOS viewer's map gives no value for ${name}")
+    endif()
+endforeach()
+
+file(READ "${IMAGE}" hex HEX)
+string(LENGTH "${hex}" digits)
+math(EXPR size "${digits} / 2")
+math(EXPR expectedSize "${equ_textStart} - ${equ_entryCode}")
+math(EXPR imageLast "${equ_textStart} - 1")
+as_hex_place(${equ_entryCode} imageFirstPlace)
+as_hex_place(${imageLast} imageLastPlace)
+if(NOT size EQUAL expectedSize)
+    message(FATAL_ERROR "the DOS viewer image is ${size} bytes, not the ${expectedSize} of "
+                        "${imageFirstPlace} to ${imageLastPlace}")
+endif()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){16})" "\\1\n    " bytes "${bytes}")
 
 if(NOT DEFINED PRINT_REGIONS)
     set(PRINT_REGIONS ON)
@@ -48,11 +83,15 @@ function(report name first last budget)
     endif()
 endfunction()
 
+as_hex_place(${equ_entryCode} entryPlace)
+as_hex_place(${equ_viewerCode} viewerPlace)
+as_hex_place(${equ_commandCode} commandPlace)
+math(EXPR viewerBudget "${equ_viewerCodeSize} - ${equ_writeFailedMessageSize}")
 print_region("DOS viewer code regions:")
-report("entry code (0100h)" entry entry_end 14)
-# The region's last 81 bytes hold the write failure message.
-report("viewer code (02ECh; its last 81 bytes hold the write failure message)"
-       viewer_begin viewerRegion_end 3091)
+report("entry code (${entryPlace})" entry entry_end ${equ_entryCodeSize})
+# The region's last bytes hold the write failure message.
+report("viewer code (${viewerPlace}; its last ${equ_writeFailedMessageSize} bytes hold the write failure message)"
+       viewer_begin viewerRegion_end ${viewerBudget})
 report("viewer cycle, drawing, guard, navigation, auto-scroll" viewer_begin viewer_end 0)
 report("  of it start-up, main loop, key reader, exit" viewer_begin drawing_begin 0)
 report("  of it drawing the view and the status row" drawing_begin cycle_guard_begin 0)
@@ -66,7 +105,8 @@ report("  of it the prompt field editor" prompts_begin search_begin 0)
 report("  of it label and text search" search_begin go_to_line_begin 0)
 report("  of it go to line" go_to_line_begin prompts_end 0)
 report("writing the document" output_begin output_end 0)
-report("command code (1674h)" run_command_begin run_command_end 244)
+report("command code (${commandPlace})" run_command_begin run_command_end
+       ${equ_commandCodeSize})
 
 file(WRITE "${OUTPUT}.new"
 "// Generated by dos/embed_image.cmake from the assembled dos/*.asm; do not edit.

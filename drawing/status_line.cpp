@@ -1,15 +1,16 @@
 // Filling in the Row and Col fields and drawing row 24.
 #include "drawing/status_line.h"
 
+#include "image/viewer_texts.h"
+
 namespace selfdoc::drawing {
 namespace {
 
-constexpr std::size_t rowDigits = 67;
-constexpr std::size_t colDigits = 76;
+namespace texts = image::texts;
 
-void putDigits(state::StatusLine& line, std::size_t first, int count, std::uint16_t value) {
-    for (int i = count - 1; i >= 0; --i) {
-        line[first + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('0' + value % 10);
+void putDigits(state::StatusLine& line, std::size_t first, std::size_t count, std::uint16_t value) {
+    for (std::size_t i = count; i-- > 0;) {
+        line[first + i] = static_cast<std::uint8_t>('0' + value % 10);
         value = static_cast<std::uint16_t>(value / 10);
     }
 }
@@ -18,8 +19,10 @@ void putDigits(state::StatusLine& line, std::size_t first, int count, std::uint1
 
 void updateStatusLine(screen::TextScreen& screen, state::ScreenMode& mode,
                       const state::ViewState& view, state::StatusLine& statusLine) {
-    putDigits(statusLine, rowDigits, 4, static_cast<std::uint16_t>(view.topLine + 1));
-    putDigits(statusLine, colDigits, 3, static_cast<std::uint16_t>(view.columnOffset + 1));
+    putDigits(statusLine, texts::rowDigitsStart, texts::rowDigitCount,
+              static_cast<std::uint16_t>(view.topLine + 1));
+    putDigits(statusLine, texts::colDigitsStart, texts::colDigitCount,
+              static_cast<std::uint16_t>(view.columnOffset + 1));
     drawStatusLine(screen, mode, statusLine);
 }
 

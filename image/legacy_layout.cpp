@@ -150,17 +150,17 @@ void putViewerData(std::vector<std::uint8_t>& file, const RightsNotice& notice) 
     putWord(file, at::videoSegment, platform::monochromeVideoSegment);
     putWord(file, at::crtStatusPort, platform::monochromeCrtStatusPort);
     putBytes(file, at::writePrompt, texts::writePrompt);
-    putEmptyField(file, at::fileNameField, 64);
+    putEmptyField(file, at::fileNameField, texts::fileNameCapacity);
     putBytes(file, at::statusLine, texts::initialStatusLine);
     putBytes(file, at::statusPadding, std::string(statusPaddingSize, ' '));
     std::copy(texts::scanCodeTable.begin(), texts::scanCodeTable.end(),
               file.begin() + static_cast<std::ptrdiff_t>(at::scanCodeTable));
-    putEmptyField(file, at::searchString, 63);
+    putEmptyField(file, at::searchString, texts::searchCapacity);
     putBytes(file, at::goToLinePrompt, texts::goToLinePrompt);
-    putEmptyField(file, at::lineNumberField, 4);
+    putEmptyField(file, at::lineNumberField, texts::lineNumberCapacity);
     putBytes(file, at::findPrompt, texts::findPrompt);
-    // Program-execution block: environment 0, command tail at 15E5h, the two FCBs at 5Ch, 6Ch.
-    putWord(file, at::execParameterBlock + 2, 0x15E5);
+    // Program-execution block: environment 0, the command tail, the two FCBs at 5Ch, 6Ch.
+    putWord(file, at::execParameterBlock + 2, legacy::inSegment(at::commandTail));
     putWord(file, at::execParameterBlock + 6, 0x005C);
     putWord(file, at::execParameterBlock + 10, 0x006C);
 }

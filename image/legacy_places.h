@@ -1,5 +1,7 @@
 // Where the legacy DOS file keeps each of its parts, as file offsets. The running program
-// sees each part at its segment offset: the file offset + C0h.
+// sees each part at its segment offset: the file offset + C0h. The DOS viewer names the same
+// places in dos/constants.inc; tests/dos/shared_facts_test.cpp compares every place that
+// both name with the assembler's map, by name, so a place moved in one copy fails there.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +46,7 @@ constexpr std::size_t findPrompt = 0x10C0;
 constexpr std::size_t textLength = 0x1117;
 constexpr std::size_t entryCount = 0x1119;
 constexpr std::size_t lineStartsAddress = 0x111B;
+constexpr std::size_t commandTail = 0x1525;
 constexpr std::size_t execParameterBlock = 0x15A6;
 constexpr std::size_t text = 0x16A8;
 constexpr std::size_t cellOffset = 0x0223;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,12 +15,21 @@ inline constexpr std::string_view continueMessage = "\r\nPress any key to contin
 inline constexpr std::string_view writePrompt =
     "  If you want to write to a file enter the file name.\r\n"
     "  If you want to print the file enter LPT1 or LPT2\r\n\n  ENTER: $";
+inline constexpr int writePromptRow = 2;  // the row the write prompt starts on
 
 // Prompts written by teletype end with a zero byte: a CR, the question, spaces up to 80.
+// Each prompt's field starts in its column of the status row.
 inline constexpr std::string_view findPrompt =
     "\rEnter string:                                                                  ";
+inline constexpr int findFieldColumn = 15;
 inline constexpr std::string_view goToLinePrompt =
     "\rEnter line number:                                                             ";
+inline constexpr int lineNumberFieldColumn = 19;
+
+// The prompt fields' capacities, which the packed file stores before each field's cells.
+inline constexpr std::uint8_t searchCapacity = 63;
+inline constexpr std::uint8_t lineNumberCapacity = 4;
+inline constexpr std::uint8_t fileNameCapacity = 64;
 // Shown on the prompt row when T could not write the whole document.
 inline constexpr std::string_view writeFailedMessage =
     "\rThe document could not be written there. Press any key to go on.               ";
@@ -29,6 +39,17 @@ inline constexpr std::string_view writeFailedMessage =
 inline constexpr std::string_view initialStatusLine =
     "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\x18,\x19,\x1A,\x1B"
     ",PgUp,PgDn,Home,End,Row=0000,Col=000 ";
+// The key help's cells, which a footer text replaces; "Row=" and the digits stand after them.
+inline constexpr std::size_t keyHelpCells = 63;
+inline constexpr std::size_t rowDigitsStart = 67;
+inline constexpr std::size_t rowDigitCount = 4;
+inline constexpr std::size_t colDigitsStart = 76;
+inline constexpr std::size_t colDigitCount = 3;
+static_assert(initialStatusLine.substr(keyHelpCells, rowDigitsStart - keyHelpCells) == "Row=");
+static_assert(initialStatusLine.substr(rowDigitsStart, rowDigitCount) == "0000");
+static_assert(initialStatusLine.substr(rowDigitsStart + rowDigitCount,
+                                       colDigitsStart - rowDigitsStart - rowDigitCount) == ",Col=");
+static_assert(initialStatusLine.substr(colDigitsStart, colDigitCount) == "000");
 
 // Scan code at position k (from 1) selects key action k.
 inline constexpr std::array<std::uint8_t, 15> scanCodeTable = {

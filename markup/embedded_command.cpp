@@ -2,10 +2,12 @@
 #include "markup/embedded_command.h"
 
 #include <algorithm>
+#include <span>
 
 #include "drawing/cycle_guard.h"
 #include "drawing/header_line.h"
 #include "drawing/status_line.h"
+#include "image/viewer_texts.h"
 #include "platform/scan_codes.h"
 
 namespace selfdoc::markup {
@@ -13,8 +15,6 @@ namespace {
 
 namespace request = state::request;
 namespace transfer = state::transfer;
-
-constexpr std::size_t footerCells = 63;
 
 CommandOutcome goOn(std::size_t position) {
     return {false, position};
@@ -86,7 +86,7 @@ CommandOutcome setHeader(const LineContext& context, std::size_t position) {
 
 // The footer keeps the Row and Col fields unless its text runs on over them.
 CommandOutcome setFooter(const LineContext& context, std::size_t position) {
-    return setLineText(context, position, context.state.statusLine, footerCells,
+    return setLineText(context, position, context.state.statusLine, image::texts::keyHelpCells,
                        drawing::drawStatusLine);
 }
 
@@ -95,7 +95,7 @@ CommandOutcome setFooter(const LineContext& context, std::size_t position) {
 CommandOutcome searchText(const LineContext& context, std::size_t position) {
     auto& field = context.state.searchString;
     const auto& text = context.image.text;
-    field.capacity = 63;
+    field.capacity = image::texts::searchCapacity;
     std::size_t copied = 0;
     while (copied < field.capacity) {
         const std::uint8_t byte = text[position++];
@@ -113,9 +113,68 @@ CommandOutcome searchText(const LineContext& context, std::size_t position) {
     return endDrawing(context.state, transfer::Search{});
 }
 
-bool isTransferOrRequest(std::uint8_t command) {
-    return std::string_view("UDTX{QSBZ0123456789").find(static_cast<char>(command)) !=
-           std::string_view::npos;
+template <typename Transfer>
+CommandOutcome endWith(const LineContext& context, std::size_t /*position*/) {
+    return endDrawing(context.state, Transfer{});
+}
+
+CommandOutcome runCommand(const LineContext& context, std::size_t position) {
+    return endDrawing(context.state, transfer::RunCommandThenTop{position});
+}
+
+// Whether a command hands control on or leaves a request for the main loop: a drawing that
+// the cycle guard holds back passes over those.
+enum class Reach : std::uint8_t { Drawing, HandsOn };
+
+// The commands that set one control flag, row for row as the 8086 viewer's flagCommands:
+// the command, its flag, the value.
+struct FlagCommand {
+    std::uint8_t letter;
+    std::uint8_t state::ControlFlags::*flag;
+    std::uint8_t value;
+    Reach reach;
+};
+using Flags = state::ControlFlags;
+constexpr FlagCommand flagCommands[] = {
+    {'O', &Flags::textHidden, 0xFF, Reach::Drawing},
+    {'N', &Flags::textHidden, 0, Reach::Drawing},
+    {'P', &Flags::keysRestricted, 1, Reach::Drawing},
+    {'R', &Flags::keysRestricted, 0, Reach::Drawing},
+    {'Q', &Flags::quitRequested, 0xFF, Reach::HandsOn},
+    {'S', &Flags::autoScrollRequest, request::forward, Reach::HandsOn},
+    {'B', &Flags::autoScrollRequest, request::backward, Reach::HandsOn},
+    {'Z', &Flags::autoScrollRequest, request::restartAtTop, Reach::HandsOn},
+};
+
+// The commands with a handler of their own, in the order the 8086 viewer tells them apart
+// after its flag table: U, D, T and X end the drawing with a transfer, as "{" does after
+// copying its text.
+struct HandledCommand {
+    std::uint8_t letter;
+    CommandOutcome (*obey)(const LineContext&, std::size_t position);
+    Reach reach;
+};
+constexpr HandledCommand handledCommands[] = {
+    {'U', endWith<transfer::ScrollUpThenRedraw>, Reach::HandsOn},
+    {'D', endWith<transfer::ScrollDownThenRedraw>, Reach::HandsOn},
+    {'T', endWith<transfer::GoToTop>, Reach::HandsOn},
+    {'X', runCommand, Reach::HandsOn},
+    {'{', searchText, Reach::HandsOn},
+    {'W', waitForKey, Reach::Drawing},
+    {'H', setHeader, Reach::Drawing},
+    {'F', setFooter, Reach::Drawing},
+};
+
+// "0" to "9" leave the label for the main loop to jump to.
+bool isLabelCommand(std::uint8_t letter) {
+    return letter >= '0' && letter <= '9';
+}
+
+template <typename Row>
+const Row* findCommand(std::span<const Row> rows, std::uint8_t letter) {
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.letter == letter; });
+    return row == rows.end() ? nullptr : &*row;
 }
 
 // A command that would hand control on or leave a request, met in a drawing that the cycle
@@ -133,59 +192,30 @@ CommandOutcome passOver(const std::vector<std::uint8_t>& text, std::uint8_t comm
 
 }  // namespace
 
+bool isEmbeddedCommand(std::uint8_t letter) {
+    return isLabelCommand(letter) || findCommand<FlagCommand>(flagCommands, letter) != nullptr ||
+           findCommand<HandledCommand>(handledCommands, letter) != nullptr;
+}
+
+bool handsControlOn(std::uint8_t letter) {
+    const auto* flag = findCommand<FlagCommand>(flagCommands, letter);
+    const auto* handled = findCommand<HandledCommand>(handledCommands, letter);
+    return isLabelCommand(letter) || (flag != nullptr && flag->reach == Reach::HandsOn) ||
+           (handled != nullptr && handled->reach == Reach::HandsOn);
+}
+
 CommandOutcome obeyEmbeddedCommand(const LineContext& context, std::size_t position) {
     auto& state = context.state;
-    auto& flags = state.flags;
     const std::uint8_t command = context.image.text[position++];
-    if (state.cycleGuard.suppressing && isTransferOrRequest(command)) {
+    if (state.cycleGuard.suppressing && handsControlOn(command)) {
         return passOver(context.image.text, command, position);
     }
-    switch (command) {
-        case 'U':
-            return endDrawing(state, transfer::ScrollUpThenRedraw{});
-        case 'D':
-            return endDrawing(state, transfer::ScrollDownThenRedraw{});
-        case 'T':
-            return endDrawing(state, transfer::GoToTop{});
-        case 'X':
-            return endDrawing(state, transfer::RunCommandThenTop{position});
-        case '{':
-            return searchText(context, position);
-        case 'W':
-            return waitForKey(context, position);
-        case 'H':
-            return setHeader(context, position);
-        case 'F':
-            return setFooter(context, position);
-        case 'O':
-            flags.textHidden = 0xFF;
-            break;
-        case 'N':
-            flags.textHidden = 0;
-            break;
-        case 'P':
-            flags.keysRestricted = 1;
-            break;
-        case 'R':
-            flags.keysRestricted = 0;
-            break;
-        case 'Q':
-            flags.quitRequested = 0xFF;
-            break;
-        case 'S':
-            flags.autoScrollRequest = request::forward;
-            break;
-        case 'B':
-            flags.autoScrollRequest = request::backward;
-            break;
-        case 'Z':
-            flags.autoScrollRequest = request::restartAtTop;
-            break;
-        default:
-            if (command >= '0' && command <= '9') {
-                flags.pendingLabel = command;
-            }
-            break;
+    if (const auto* flag = findCommand<FlagCommand>(flagCommands, command)) {
+        state.flags.*(flag->flag) = flag->value;
+    } else if (const auto* handled = findCommand<HandledCommand>(handledCommands, command)) {
+        return handled->obey(context, position);
+    } else if (isLabelCommand(command)) {
+        state.flags.pendingLabel = command;
     }
     return goOn(position);
 }

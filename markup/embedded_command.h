@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "markup/draw_line.h"
 
@@ -15,5 +16,11 @@ struct CommandOutcome {
 
 // Called with the position just after "~/"; the command byte is always consumed.
 CommandOutcome obeyEmbeddedCommand(const LineContext& context, std::size_t position);
+
+// Whether the byte after "~/" selects a command.
+bool isEmbeddedCommand(std::uint8_t letter);
+// Whether the command hands control on (a transfer) or leaves a request for the main loop:
+// a drawing that the cycle guard holds back passes over exactly these.
+bool handsControlOn(std::uint8_t letter);
 
 }  // namespace selfdoc::markup

@@ -65,8 +65,7 @@ void runDocumentCommand(platform::Machine& machine, screen::TextScreen& screen,
     } else if (tail) {
         nameRefusedCommand(screen, tail->commandText(), permission.howToAllow);
     }
-    const auto& message = image::texts::continueMessage;
-    machine.printString({reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
+    platform::printString(machine, image::texts::continueMessage);
     machine.waitKey();
 }
 

@@ -86,4 +86,10 @@ class Machine {
     virtual void endProgram(int exitCode) = 0;
 };
 
+// Prints one of the viewer's fixed '$'-terminated texts through DOS.
+inline void printString(Machine& machine, std::string_view dollarTerminated) {
+    machine.printString(
+        {reinterpret_cast<const std::uint8_t*>(dollarTerminated.data()), dollarTerminated.size()});
+}
+
 }  // namespace selfdoc::platform

@@ -9,10 +9,8 @@ namespace selfdoc::prompts {
 std::optional<std::string> askForFileName(platform::Machine& machine, screen::TextScreen& screen,
                                           std::uint8_t& insertMode,
                                           state::PromptField& fileNameField) {
-    constexpr int promptRow = 2;
-    screen.biosSetCursor(promptRow, 0);
-    const auto& prompt = image::texts::writePrompt;
-    machine.printString({reinterpret_cast<const std::uint8_t*>(prompt.data()), prompt.size()});
+    screen.biosSetCursor(image::texts::writePromptRow, 0);
+    platform::printString(machine, image::texts::writePrompt);
     if (editPromptField(machine, screen, insertMode, fileNameField) != EditEnd::Enter ||
         fileNameField.cells[0] == 0) {
         return std::nullopt;

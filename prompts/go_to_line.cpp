@@ -7,7 +7,7 @@
 namespace selfdoc::prompts {
 namespace {
 
-constexpr std::size_t numberCells = 4;
+constexpr std::size_t numberCells = image::texts::lineNumberCapacity;
 
 bool isDigit(std::uint8_t byte) {
     return byte >= '0' && byte <= '9';
@@ -42,9 +42,8 @@ std::optional<int> readLineNumber(const state::PromptField& field) {
 void goToLine(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
               state::PromptField& lineNumberField, const image::DocumentImage& image,
               state::ViewState& view) {
-    constexpr int fieldColumn = 19;
     writePromptText(screen, image::texts::goToLinePrompt);
-    screen.biosSetCursor(platform::statusRow, fieldColumn);
+    screen.biosSetCursor(platform::statusRow, image::texts::lineNumberFieldColumn);
     auto& field = lineNumberField;
     if (editPromptField(machine, screen, insertMode, field) == EditEnd::Enter &&
         field.cells[0] != 0) {

@@ -115,15 +115,15 @@ void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std:
     });
     if (hit) {
         view.topLine = static_cast<std::int16_t>(hit->line);
-        view.columnOffset = static_cast<std::int16_t>(hit->stop - 3 - image.lineStart(hit->line));
+        view.columnOffset =
+            static_cast<std::int16_t>(hit->stop - labelMarkerSize - image.lineStart(hit->line));
     }
 }
 
 bool findText(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
               state::PromptField& searchString) {
-    constexpr int fieldColumn = 15;
     writePromptText(screen, image::texts::findPrompt);
-    screen.biosSetCursor(platform::statusRow, fieldColumn);
+    screen.biosSetCursor(platform::statusRow, image::texts::findFieldColumn);
     return editPromptField(machine, screen, insertMode, searchString) == EditEnd::Enter &&
            searchString.cells[0] != 0;
 }

@@ -38,6 +38,8 @@ std::optional<std::size_t> scanLineForLabel(const std::vector<std::uint8_t>& tex
 bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
                  const state::PromptField& searchString, std::uint16_t searchLength);
 
+inline constexpr std::size_t labelMarkerSize = 3;  // "~", "#" and the label character
+
 // From one past the view's first column in the top line: the view moves to the marker.
 void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std::uint8_t label);
 // Asks for the search string on the status row; true when a search is to start (Enter on a

@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "image/viewer_texts.h"
+
 namespace selfdoc::state {
 
 // A fixed record: a capacity, then capacity + 1 cells, each 0 (empty) or a character. The
 // string is the cells up to the first empty one; the last cell, the endCell, is always 0,
 // so the cells always hold a zero-terminated string.
 struct PromptField {
-    static constexpr std::size_t largestCapacity = 64;
+    static constexpr std::size_t largestCapacity = image::texts::fileNameCapacity;
 
     explicit PromptField(std::uint8_t capacityIn) : capacity(capacityIn) {}
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "image/document_image.h"
+#include "image/viewer_texts.h"
 #include "state/cycle_guard.h"
 #include "state/prompt_field.h"
 #include "state/screen_mode.h"
@@ -17,6 +18,11 @@ struct ViewState {
     std::int16_t topLine = 0;       // the line shown in text row 1
     std::int16_t columnOffset = 0;  // bytes skipped at the start of every line drawn
 };
+
+// Left and Right move columnOffset by a step, within 0 and the widest offset.
+inline constexpr std::int16_t columnStep = 20;
+inline constexpr std::int16_t widestColumnOffset = 1020;
+static_assert(widestColumnOffset % columnStep == 0);
 
 // Requests and switches that embedded commands and keys leave for the main loop.
 struct ControlFlags {
@@ -46,9 +52,9 @@ struct ViewerState {
     std::uint8_t textAttribute = platform::attribute::initialText;
     HeaderLine headerLine{};
     StatusLine statusLine{};
-    PromptField searchString{63};
-    PromptField lineNumberField{4};
-    PromptField fileNameField{64};
+    PromptField searchString{image::texts::searchCapacity};
+    PromptField lineNumberField{image::texts::lineNumberCapacity};
+    PromptField fileNameField{image::texts::fileNameCapacity};
     std::uint8_t insertMode = 0;     // shared by every field, kept for the whole run
     std::uint16_t searchLength = 0;  // the length of the last search that started
     Transfer transfer;

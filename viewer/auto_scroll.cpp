@@ -9,19 +9,15 @@
 namespace selfdoc::viewer {
 
 std::uint16_t halvedPeriod(std::uint16_t periodMask) {
-    if (periodMask == 0xFFFF) {
-        return periodMask;
-    }
-    const auto period = static_cast<std::uint16_t>(~periodMask + 1);
-    return static_cast<std::uint16_t>(~((period >> 1) - 1));
+    constexpr std::uint16_t topBit = 0x8000;
+    return static_cast<std::uint16_t>((periodMask >> 1) | topBit);
 }
 
 std::uint16_t doubledPeriod(std::uint16_t periodMask) {
-    if (periodMask == 0xFF00) {
+    if (periodMask == longestPeriodMask) {
         return periodMask;
     }
-    const auto period = static_cast<std::uint16_t>(~periodMask + 1);
-    return static_cast<std::uint16_t>(~((period << 1) - 1));
+    return static_cast<std::uint16_t>(periodMask << 1);
 }
 
 namespace {

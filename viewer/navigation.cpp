@@ -7,12 +7,6 @@
 #include "viewer/view_drawing.h"
 
 namespace selfdoc::viewer {
-namespace {
-
-// A view whose top line is entryCount - 24 shows the last line in row 23.
-constexpr int entriesBelowLastTop = pageLines + 1;
-
-}  // namespace
 
 int lastTopLine(const Viewer& viewer) {
     const int entries = viewer.image.entryCount();

@@ -7,8 +7,11 @@
 namespace selfdoc::viewer {
 
 inline constexpr int pageLines = platform::textRows;
-inline constexpr std::int16_t columnStep = 20;
-inline constexpr std::int16_t widestColumnOffset = 1020;
+using state::columnStep;
+using state::widestColumnOffset;
+
+// A view whose top line is entryCount less this shows the last line in row 23.
+inline constexpr int entriesBelowLastTop = pageLines + 1;
 
 // The top line that puts the last line in row 23; 0 for a document of 23 lines or fewer.
 // Derived from the document, never stored.

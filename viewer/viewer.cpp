@@ -38,9 +38,7 @@ bool chooseVideoMemory(Viewer& viewer) {
     const std::uint8_t mode = viewer.screen.readVideoMode();
     viewer.state.screenMode.videoSegment = platform::videoSegmentOf(mode);
     if (!platform::isTextMode(mode)) {
-        const auto& message = image::texts::videoModeRefusal;
-        viewer.machine.printString(
-            {reinterpret_cast<const std::uint8_t*>(message.data()), message.size()});
+        platform::printString(viewer.machine, image::texts::videoModeRefusal);
         viewer.machine.endProgram(0);
         viewer.state.ended = true;
         return false;

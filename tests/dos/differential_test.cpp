@@ -10,8 +10,10 @@
 
 #include "dos/dos_viewer.h"
 #include "dos/random_document.h"
+#include "dos/viewer_image.h"
 #include "image/build_image.h"
 #include "image/legacy_layout.h"
+#include "image/legacy_places.h"
 #include "image/text_import.h"
 #include "support/scenario.h"
 #include "viewer/viewer.h"
@@ -136,11 +138,13 @@ std::optional<std::string> firstDifference(const image::DocumentImage& document,
     return std::nullopt;
 }
 
-// A file whose viewer code region (file offset 022Ch, 3,172 bytes) is empty has no viewer.
+// A file whose viewer code region is empty has no viewer.
 bool buildHasDosViewer() {
     const std::vector<std::uint8_t> file = image::writeLegacyImage(documentOf(""));
-    const auto region = file.begin() + 0x022C;
-    return std::any_of(region, region + 3172, [](std::uint8_t byte) { return byte != 0; });
+    const auto region =
+        file.begin() + (selfdoc::dos::viewerCode.start - image::legacy::fileToSegment);
+    return std::any_of(region, region + selfdoc::dos::viewerCode.size,
+                       [](std::uint8_t byte) { return byte != 0; });
 }
 
 TEST(Differential, RandomDocumentsAndKeysGiveTheSameScreensOnBothViewers) {

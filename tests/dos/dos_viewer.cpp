@@ -90,11 +90,13 @@ ViewerSymbols readViewerSymbols(const std::string& mapPath) {
     return symbols;
 }
 
+std::string builtViewerMapPath() {
+    const char* chosen = std::getenv("SELFDOC_DOS_VIEWER_MAP");
+    return chosen != nullptr ? chosen : SELFDOC_DOS_VIEWER_MAP_PATH;
+}
+
 const ViewerSymbols& builtViewerSymbols() {
-    static const ViewerSymbols symbols = [] {
-        const char* chosen = std::getenv("SELFDOC_DOS_VIEWER_MAP");
-        return readViewerSymbols(chosen != nullptr ? chosen : SELFDOC_DOS_VIEWER_MAP_PATH);
-    }();
+    static const ViewerSymbols symbols = readViewerSymbols(builtViewerMapPath());
     return symbols;
 }
 

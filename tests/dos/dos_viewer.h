@@ -25,7 +25,9 @@ struct ViewerSymbols {
 
 // Reads the "Real Virtual Name" lines of a NASM map file; an unreadable file gives no symbols.
 ViewerSymbols readViewerSymbols(const std::string& mapPath);
-// The map of the viewer this build embeds (SELFDOC_DOS_VIEWER_MAP overrides it).
+// The map of the viewer this build embeds (SELFDOC_DOS_VIEWER_MAP overrides it), and the
+// labels read from it.
+std::string builtViewerMapPath();
 const ViewerSymbols& builtViewerSymbols();
 
 class DosViewer {

@@ -65,34 +65,15 @@ TEST(DosViewer, ACommandRunsThroughComspecWithTheShrinkAndTheParameterBlock) {
     EXPECT_EQ(exec.fcbSegments[1], dos.programSegment());
     ASSERT_GE(dos.memoryResizes().size(), 1U);
     const std::size_t tableEnd =
-        0x1768 + run.document.text.size() + std::size_t{2} * run.document.entryCount();
+        image::textStart + run.document.text.size() + std::size_t{2} * run.document.entryCount();
     EXPECT_EQ(dos.memoryResizes()[0], (tableEnd + 15) / 16);
     EXPECT_EQ(run.machine.commandsRun()[0], "dir /w ~1F");
     EXPECT_EQ(run.machine.printed(), "\r\nPress any key to continue.......");
 }
 
-TEST(DosViewer, ComspecIsFoundOnlyInCapitalsAndAfterOtherVariables) {
-    DosOptions later;
-    later.environment = {"PATH=C:\\DOS;C:\\UTIL", "PROMPT=$P$G", "TEMP=C:\\TMP",
-                         "COMSPEC=D:\\SHELL\\4DOS.COM"};
-    DosRun found("~/X{ver}\n", 3, later);
-    found.machine.addKeys(script({keys::character('a')}));
-    found.viewer.start();
-    ASSERT_GE(found.viewer.machine().execs().size(), 1U);
-    EXPECT_EQ(found.viewer.machine().execs()[0].program, "D:\\SHELL\\4DOS.COM");
-
-    DosOptions lowerCase;
-    lowerCase.environment = {"comspec=C:\\COMMAND.COM"};
-    DosRun missing("~/X{ver}\n", 3, lowerCase);
-    missing.machine.addKeys(script({keys::character('a')}));
-    missing.viewer.start();  // whatever it then does, it does not fault or loop
-    for (const ExecRecord& exec : missing.viewer.machine().execs()) {
-        EXPECT_NE(exec.program, "C:\\COMMAND.COM");
-    }
-}
-
-// The interpreter is the value of an environment string that begins with "COMSPEC=": a
-// variable whose name only ends in COMSPEC, or whose value holds it, names no interpreter.
+// The interpreter is the value of an environment string that begins with "COMSPEC=", in
+// capitals, wherever it stands: a variable whose name only ends in COMSPEC, or whose value
+// holds it, names no interpreter.
 TEST(DosViewer, ComspecIsTheNameAtTheStartOfAnEnvironmentString) {
     const std::string evil = "C:\\EVIL.COM";
     const std::string shell = "C:\\COMMAND.COM";
@@ -101,6 +82,9 @@ TEST(DosViewer, ComspecIsTheNameAtTheStartOfAnEnvironmentString) {
         std::vector<std::string> environment;
         std::optional<std::string> program;  // what EXEC is asked to run; none: no EXEC
     } cases[] = {
+        {"after other variables",
+         {"PATH=C:\\DOS;C:\\UTIL", "PROMPT=$P$G", "TEMP=C:\\TMP", "COMSPEC=D:\\SHELL\\4DOS.COM"},
+         "D:\\SHELL\\4DOS.COM"},
         {"XCOMSPEC before COMSPEC", {"XCOMSPEC=" + evil, "COMSPEC=" + shell}, shell},
         {"COMSPEC first", {"COMSPEC=" + shell, "XCOMSPEC=" + evil}, shell},
         {"only XCOMSPEC", {"PATH=C:\\DOS", "XCOMSPEC=" + evil}, std::nullopt},

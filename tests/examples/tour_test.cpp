@@ -15,7 +15,6 @@ namespace {
 using markup::Token;
 using markup::TokenKind;
 
-constexpr std::size_t footerRoom = 63;  // the status row up to its Row and Col fields
 constexpr int textRows = 23;
 
 check::CheckedDocument checkedTour() {
@@ -73,7 +72,8 @@ TEST(Tour, TheFirstLineSetsTheKeyHelpAgain) {
     const auto footer = std::find_if(codes.begin(), codes.end(),
                                      [](const Token& code) { return isCommand(code, 'F'); });
     ASSERT_NE(footer, codes.end());
-    EXPECT_EQ(bracedText(tour, *footer), image::texts::initialStatusLine.substr(0, footerRoom));
+    EXPECT_EQ(bracedText(tour, *footer),
+              image::texts::initialStatusLine.substr(0, image::texts::keyHelpCells));
 }
 
 // What a function key shows is its own part: one footer, and a wait or an auto-scroll only

@@ -118,7 +118,7 @@ TEST(DrawLine, StatusFieldsKeepTheirLastDigits) {
         Scenario s("x\n");
         s.run();
         s.showView({c.topLine, c.columnOffset});
-        EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), c.fields) << c.topLine;
+        EXPECT_EQ(rowAndColFields(s.machine.screen()), c.fields) << c.topLine;
     }
 }
 

@@ -1,10 +1,13 @@
 // Embedded commands met while lines are drawn.
 #include <gtest/gtest.h>
 
+#include "image/viewer_texts.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
 namespace {
+
+namespace texts = image::texts;
 
 const std::string keyHelp = "Esc=Quit,T=Write,F=Find,C=Cont,Keys=↑,↓,→,←,PgUp,PgDn,Home,End,";
 
@@ -42,9 +45,10 @@ TEST(EmbeddedCommand, HeaderAndFooterTextsAreCopiedRawAndDrawnAtOnce) {
         {"~/H{abc}xyz\n", padded("abc"), keyHelp + "Row=0001,Col=001 ", "xyz"},
         {"~/H{}x\n", padded(""), keyHelp + "Row=0001,Col=001 ", "x"},
         {"~/H{a~1Fb\nx\n", padded("a~1Fb"), keyHelp + "Row=0001,Col=001 ", ""},
-        {"~/F{}x\n", "", padded("").substr(0, 63) + "Row=0001,Col=001 ", "x"},
-        {"~/F{Press F1}x\n", "", padded("Press F1").substr(0, 63) + "Row=0001,Col=001 ", "x"},
-        {"~/F\n", "", padded("").substr(0, 63) + "Row=0001,Col=001 ", ""},
+        {"~/F{}x\n", "", padded("").substr(0, texts::keyHelpCells) + "Row=0001,Col=001 ", "x"},
+        {"~/F{Press F1}x\n", "",
+         padded("Press F1").substr(0, texts::keyHelpCells) + "Row=0001,Col=001 ", "x"},
+        {"~/F\n", "", padded("").substr(0, texts::keyHelpCells) + "Row=0001,Col=001 ", ""},
     };
     for (const auto& c : cases) {
         Scenario s(documentOf(c.text, "Title"));
@@ -76,7 +80,7 @@ TEST(EmbeddedCommand, LongHeaderAndFooterTextsKeepToTheirLines) {
     EXPECT_EQ(s.state().headerLine[80], 'h');
     // The footer runs over the fields; the status update after the rows writes the digits
     // over it again.
-    EXPECT_EQ(s.row(24), std::string(67, 'f') + "0001,Col=001 ");
+    EXPECT_EQ(s.row(24), std::string(texts::rowDigitsStart, 'f') + "0001,Col=001 ");
     EXPECT_EQ(s.row(1), padded("x"));
 }
 
@@ -182,7 +186,7 @@ TEST(EmbeddedCommand, MovingCommandsStepTheViewUntilTheirLineHasLeft) {
     down.run();
     EXPECT_EQ(down.state().view.topLine, 10);
     EXPECT_EQ(down.row(1), padded("filler 10"));
-    EXPECT_EQ(columnsOf(down.machine.screen(), 24, 63, 8), "Row=0011");
+    EXPECT_EQ(rowAndColFields(down.machine.screen()), "Row=0011,Col=001 ");
 
     Scenario up(documentWith(100, {{50, "~/U"}}));
     up.run();

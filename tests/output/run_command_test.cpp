@@ -27,8 +27,9 @@ TEST(RunCommand, TheTailCarriesSwitchTextAndCrWithTheirCount) {
     const auto unclosed = output::buildCommandTail(documentOf("{ver\n").text, 1);
     EXPECT_EQ(unclosed->commandText(), "ver");
 
-    EXPECT_TRUE(output::buildCommandTail(documentOf("{" + std::string(123, 'a') + "}\n").text, 1));
-    EXPECT_FALSE(output::buildCommandTail(documentOf("{" + std::string(124, 'a') + "}\n").text, 1));
+    const std::string longest(output::CommandTail::textLimit, 'a');
+    EXPECT_TRUE(output::buildCommandTail(documentOf("{" + longest + "}\n").text, 1));
+    EXPECT_FALSE(output::buildCommandTail(documentOf("{" + longest + "a}\n").text, 1));
 }
 
 TEST(RunCommand, BlanksTheScreenRunsTheCommandAndWaitsForAKey) {
@@ -50,6 +51,7 @@ TEST(RunCommand, BlanksTheScreenRunsTheCommandAndWaitsForAKey) {
 }
 
 TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
+    constexpr std::size_t limit = output::CommandTail::textLimit;
     const struct {
         const char* name;
         std::string line;
@@ -58,8 +60,8 @@ TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
         bool messageShown;
     } cases[] = {
         {"no brace: nothing", "~/Xdir", true, 0, false},
-        {"too long: not run", "~/X{" + std::string(124, 'a') + "}", true, 0, true},
-        {"123 bytes: run", "~/X{" + std::string(123, 'a') + "}", true, 1, true},
+        {"too long: not run", "~/X{" + std::string(limit + 1, 'a') + "}", true, 0, true},
+        {"123 bytes: run", "~/X{" + std::string(limit, 'a') + "}", true, 1, true},
         {"no closing brace: up to the line end", "~/X{" + std::string(60, 'b'), true, 1, true},
         {"cannot be started", "~/X{missing}", false, 1, true},
     };

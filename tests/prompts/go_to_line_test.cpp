@@ -65,7 +65,7 @@ TEST(GoToLine, TheLastLineAtTheTopLeavesTheRowsBelowBlank) {
     s.run(goToLineTyping("100"));
     EXPECT_EQ(s.row(1), padded("line 100"));
     EXPECT_EQ(s.row(2), padded(""));
-    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 8), "Row=0100");
+    EXPECT_EQ(rowAndColFields(s.machine.screen()), "Row=0100,Col=001 ");
     s.expectScreen("go_to_the_last_line");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image/viewer_texts.h"
 #include "support/scenario.h"
 #include "viewer/view_drawing.h"
 
@@ -108,8 +109,9 @@ TEST(Search, BytesFrom80hAreNotFolded) {
 
 TEST(Search, AFullFieldOrAnEmptyOneIsNotSearched) {
     SKIP_ON_DOS_VIEWER("calls startTextSearch");
-    Scenario s = viewedAt(documentWith(60, {{5, std::string(63, 'a')}}), {0, 0});
-    std::fill_n(s.state().searchString.cells.begin(), 63, 'A');
+    Scenario s =
+        viewedAt(documentWith(60, {{5, std::string(image::texts::searchCapacity, 'a')}}), {0, 0});
+    std::fill_n(s.state().searchString.cells.begin(), image::texts::searchCapacity, 'A');
     prompts::startTextSearch(s.document, s.state().view, s.state().searchString,
                              s.state().searchLength);
     viewer::redrawView(*s.viewer);
@@ -127,7 +129,8 @@ TEST(Search, TheEmbeddedSearchFoldsOnlyAToZAndSkipsAFullField) {
     EXPECT_EQ(s.state().view.topLine, 8);
     EXPECT_EQ(s.state().searchLength, 4);
 
-    Scenario full(documentWith(60, {{0, "~/{" + std::string(63, 'a') + "}"}, {5, "aaa"}}));
+    const std::string fillsTheField(image::texts::searchCapacity, 'a');
+    Scenario full(documentWith(60, {{0, "~/{" + fillsTheField + "}"}, {5, "aaa"}}));
     full.run();
     EXPECT_EQ(full.state().view.topLine, 1);  // advanced, not searched
     EXPECT_EQ(full.state().searchLength, 0);

@@ -8,6 +8,7 @@
 #include "dos/dos_viewer.h"
 #include "drawing/cycle_guard.h"
 #include "image/build_image.h"
+#include "image/viewer_texts.h"
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 #include "platform/scan_codes.h"
@@ -98,6 +99,11 @@ std::string numberedLines(int count) {
         text += "line " + std::to_string(i) + "\n";
     }
     return text;
+}
+
+std::string rowAndColFields(const platform::CellScreen& screen) {
+    constexpr int first = static_cast<int>(image::texts::keyHelpCells);
+    return columnsOf(screen, platform::statusRow, first, platform::screenColumns - first);
 }
 
 std::string columnsOf(const platform::CellScreen& screen, int row, int first, int count) {

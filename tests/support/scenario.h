@@ -73,6 +73,8 @@ std::vector<platform::Key> typed(std::string_view text);
 std::string rowText(const platform::CellScreen& screen, int row);
 // count columns of the row from first on, as UTF-8 glyphs.
 std::string columnsOf(const platform::CellScreen& screen, int row, int first, int count);
+// The status row from "Row=" to its end: "Row=0011,Col=001 ".
+std::string rowAndColFields(const platform::CellScreen& screen);
 // The row's attributes as runs, "70*80" or "1F*3 4E*77".
 std::string rowAttributes(const platform::CellScreen& screen, int row);
 // Text padded with blanks to the 80 columns of a row.

@@ -11,10 +11,6 @@ namespace {
 
 using platform::ScriptedKey;
 
-std::string rowField(const Scenario& s) {
-    return columnsOf(s.machine.screen(), 24, 63, 8);
-}
-
 // A document of lines, the view at top, keys on the clock, and time stopped at stopTick.
 Scenario scrolled(int lines, std::int16_t top, const std::vector<ScriptedKey>& keys,
                   std::uint32_t stopTick, std::uint32_t startTick = 0) {
@@ -90,12 +86,12 @@ TEST(AutoScroll, AnyOtherKeyStopsTheRunAndIsThenObeyed) {
     Scenario s = scrolled(100, 0, {{keys::ctrl('s'), 0}, {keys::pageDown(), 20}}, 200);
     EXPECT_EQ(s.state().view.topLine, 3 + 23);
     EXPECT_EQ(s.state().flags.autoScrollRequest, 0);
-    EXPECT_EQ(rowField(s), "Row=0027");
+    EXPECT_EQ(rowAndColFields(s.machine.screen()), "Row=0027,Col=001 ");
 
     Scenario paused = scrolled(
         100, 0, {{keys::ctrl('s'), 0}, {keys::character(' '), 1}, {keys::insert(), 50}}, 200);
     EXPECT_EQ(paused.state().view.topLine, 1);  // Insert ends a pause and is no command
-    EXPECT_EQ(rowField(paused), "Row=0002");
+    EXPECT_EQ(rowAndColFields(paused.machine.screen()), "Row=0002,Col=001 ");
 
     Scenario quit = scrolled(100, 0, {{keys::ctrl('s'), 0}, {keys::esc(), 20}}, 200);
     EXPECT_EQ(quit.machine.exitCode(), 0);
@@ -105,7 +101,7 @@ TEST(AutoScroll, AnyOtherKeyStopsTheRunAndIsThenObeyed) {
 TEST(AutoScroll, TheRowFieldKeepsItsValueUntilTheRunEnds) {
     Scenario running = scrolled(100, 4, {{keys::ctrl('s'), 0}}, 30);
     EXPECT_EQ(running.state().view.topLine, 7);
-    EXPECT_EQ(rowField(running), "Row=0005");
+    EXPECT_EQ(rowAndColFields(running.machine.screen()), "Row=0005,Col=001 ");
     EXPECT_EQ(running.row(1), padded("line 8"));
     EXPECT_EQ(running.row(23), padded("line 30"));
 }
@@ -124,7 +120,7 @@ TEST(AutoScroll, ABackwardRunEndsAtTheTop) {
     Scenario s = scrolled(100, 3, {{keys::character('u'), 0}}, 1000);
     EXPECT_EQ(s.state().view.topLine, 0);
     EXPECT_EQ(s.machine.clock(), 32u);
-    EXPECT_EQ(rowField(s), "Row=0001");
+    EXPECT_EQ(rowAndColFields(s.machine.screen()), "Row=0001,Col=001 ");
     EXPECT_EQ(s.row(1), padded("line 1"));
 
     Scenario atTop = scrolled(100, 0, {{keys::character('U'), 5}}, 1000);

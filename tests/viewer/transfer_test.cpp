@@ -17,7 +17,7 @@ TEST(Transfers, ARecordedTransferIsCarriedOutBeforeTheNextKey) {
     s.resume();
     EXPECT_EQ(s.state().transfer, state::Transfer{state::transfer::None{}});
     EXPECT_EQ(s.row(1), padded("line 11"));
-    EXPECT_EQ(columnsOf(s.machine.screen(), 24, 63, 17), "Row=0011,Col=001 ");
+    EXPECT_EQ(rowAndColFields(s.machine.screen()), "Row=0011,Col=001 ");
 
     s.state().transfer = state::transfer::GoToTop{};
     s.resume();
