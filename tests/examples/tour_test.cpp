@@ -12,8 +12,8 @@
 namespace selfdoc::testing {
 namespace {
 
-using markup::Token;
-using markup::TokenKind;
+using image::Token;
+using image::TokenKind;
 
 constexpr std::size_t footerRoom = 63;  // the status row up to its Row and Col fields
 constexpr int textRows = 23;
