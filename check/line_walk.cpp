@@ -21,7 +21,7 @@ std::string shown(std::span<const std::uint8_t> bytes) {
 }
 
 bool isLineEnd(std::span<const std::uint8_t> text, std::size_t position) {
-    return position >= text.size() || text[position] == '\r' || text[position] == '\n';
+    return position >= text.size() || image::endsLine(text[position]);
 }
 
 }  // namespace

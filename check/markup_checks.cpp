@@ -139,7 +139,7 @@ void checkCommand(const LineContext& at, const image::Token& token) {
 void checkBrokenColour(const LineContext& at, const image::Token& token) {
     const std::size_t digit = token.begin + 1;
     const std::uint8_t after = digit + 1 < at.text.size() ? at.text[digit + 1] : '\r';
-    const bool lineEnds = after == '\r' || after == '\n';
+    const bool lineEnds = image::endsLine(after);
     const auto shownText = codeText(at.text, {TokenKind::Character, digit, digit + 2, 0});
     at.report(Severity::Warning, token.begin,
               quoted("~" + shownText) + " is no colour code (two hex digits make one): the \"~\" " +
