@@ -110,8 +110,8 @@ Findings checkLabels(const image::DocumentImage& document) {
     for (int line = 0; line < document.lineCount(); ++line) {
         const std::size_t start = document.lineStart(line);
         for (const WalkedToken& walked : walkLine(text, start).tokens) {
-            const markup::Token& token = walked.token;
-            if (token.kind == markup::TokenKind::Label &&
+            const image::Token& token = walked.token;
+            if (token.kind == image::TokenKind::Label &&
                 (token.value == '\r' || token.value == '\n')) {
                 findings.push_back({Severity::Warning, line + 1,
                                     static_cast<int>(token.begin - start) + 1,
@@ -119,7 +119,7 @@ Findings checkLabels(const image::DocumentImage& document) {
                                     "which no key and no command can reach",
                                     "unreachable-label"});
             }
-            if (token.kind == markup::TokenKind::Command && keyOf(token.value) != 0 &&
+            if (token.kind == image::TokenKind::Command && keyOf(token.value) != 0 &&
                 !marked[token.value]) {
                 findings.push_back(
                     {Severity::Warning, line + 1, static_cast<int>(token.begin - start) + 1,

@@ -21,7 +21,7 @@ std::string shown(std::span<const std::uint8_t> bytes) {
 }
 
 bool isLineEnd(std::span<const std::uint8_t> text, std::size_t position) {
-    return position >= text.size() || text[position] == '\r' || text[position] == '\n';
+    return position >= text.size() || image::endsLine(text[position]);
 }
 
 }  // namespace
@@ -30,10 +30,10 @@ bool isLineEnd(std::span<const std::uint8_t> text, std::size_t position) {
 // nothing more of the line, which markup/draw_line does the same way.
 LineWalk walkLine(std::span<const std::uint8_t> text, std::size_t position) {
     LineWalk walk;
-    for (markup::Token token = markup::nextToken(text, position);
-         token.kind != markup::TokenKind::LineEnd; token = markup::nextToken(text, token.end)) {
+    for (image::Token token = image::nextToken(text, position);
+         token.kind != image::TokenKind::LineEnd; token = image::nextToken(text, token.end)) {
         walk.tokens.push_back({token, walk.shownColumns, walk.shownColumns < rowColumns});
-        if (token.kind == markup::TokenKind::Character) {
+        if (token.kind == image::TokenKind::Character) {
             ++walk.shownColumns;
         }
     }
@@ -61,13 +61,13 @@ std::optional<int> scrollThatReads(std::span<const std::uint8_t> text, std::size
     return std::nullopt;
 }
 
-bool isActingCode(const markup::Token& token) {
-    using markup::TokenKind;
+bool isActingCode(const image::Token& token) {
+    using image::TokenKind;
     return token.kind == TokenKind::ColourCode || token.kind == TokenKind::Label ||
            token.kind == TokenKind::Command;
 }
 
-std::string codeText(std::span<const std::uint8_t> text, const markup::Token& token) {
+std::string codeText(std::span<const std::uint8_t> text, const image::Token& token) {
     const std::size_t end = std::min({token.end, token.begin + 3, text.size()});
     return shown(text.subspan(token.begin, end - token.begin));
 }
@@ -77,7 +77,7 @@ std::string shownText(std::span<const std::uint8_t> text, std::size_t begin, std
     return begin < end ? shown(text.subspan(begin, end - begin)) : std::string();
 }
 
-std::string bracedText(std::span<const std::uint8_t> text, const markup::Token& token) {
+std::string bracedText(std::span<const std::uint8_t> text, const image::Token& token) {
     return shown(text.subspan(token.textBegin, token.textEnd - token.textBegin));
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "image/code_scanner.h"
 #include "image/document_image.h"
-#include "markup/code_scanner.h"
 #include "platform/text_mode.h"
 #include "state/viewer_state.h"
 
@@ -21,7 +21,7 @@ inline constexpr int scrollStep = state::columnStep;
 inline constexpr int largestScroll = state::widestColumnOffset;
 
 struct WalkedToken {
-    markup::Token token;
+    image::Token token;
     int column = 0;     // the drawn column where the token begins, 0 to 79 when read
     bool read = false;  // the drawing reached it: fewer than 80 columns were full
 };
@@ -41,15 +41,15 @@ std::optional<int> scrollThatReads(std::span<const std::uint8_t> text, std::size
                                    std::size_t codeBegin);
 
 // Whether the token is a code that acts: a colour code, a label marker or a command.
-bool isActingCode(const markup::Token& token);
+bool isActingCode(const image::Token& token);
 
 // The code as the author wrote it, "~/W" or "~4E", shown as UTF-8.
-std::string codeText(std::span<const std::uint8_t> text, const markup::Token& token);
+std::string codeText(std::span<const std::uint8_t> text, const image::Token& token);
 
 // The bytes from begin to end as UTF-8 glyphs.
 std::string shownText(std::span<const std::uint8_t> text, std::size_t begin, std::size_t end);
 
 // A command's braced text as UTF-8.
-std::string bracedText(std::span<const std::uint8_t> text, const markup::Token& token);
+std::string bracedText(std::span<const std::uint8_t> text, const image::Token& token);
 
 }  // namespace selfdoc::check

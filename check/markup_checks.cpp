@@ -12,7 +12,7 @@
 namespace selfdoc::check {
 namespace {
 
-using markup::TokenKind;
+using image::TokenKind;
 
 constexpr std::size_t headerCells = 80;
 constexpr std::size_t footerCells = image::texts::keyHelpCells;
@@ -54,7 +54,7 @@ void checkUnread(const LineContext& at, const WalkedToken& walked) {
               "unread-code");
 }
 
-void checkTextLength(const LineContext& at, const markup::Token& token) {
+void checkTextLength(const LineContext& at, const image::Token& token) {
     const std::size_t length = token.textEnd - token.textBegin;
     if (token.value == 'H' && length > headerCells) {
         at.report(Severity::Warning, token.begin,
@@ -71,7 +71,7 @@ void checkTextLength(const LineContext& at, const markup::Token& token) {
     }
 }
 
-void checkBracedText(const LineContext& at, const markup::Token& token) {
+void checkBracedText(const LineContext& at, const image::Token& token) {
     const std::string code = quoted(codeText(at.text, token));
     if (!token.hasText) {
         if (token.value == 'H' || token.value == 'F') {
@@ -96,7 +96,7 @@ void checkBracedText(const LineContext& at, const markup::Token& token) {
     checkTextLength(at, token);
 }
 
-void checkRunCommand(const LineContext& at, const markup::Token& token) {
+void checkRunCommand(const LineContext& at, const image::Token& token) {
     if (!token.hasText) {
         return;
     }
@@ -111,7 +111,7 @@ void checkRunCommand(const LineContext& at, const markup::Token& token) {
               "run-command");
 }
 
-void checkCommand(const LineContext& at, const markup::Token& token) {
+void checkCommand(const LineContext& at, const image::Token& token) {
     const std::uint8_t command = token.value;
     if (command == '\r' || command == '\n') {
         at.report(Severity::Warning, token.begin,
@@ -137,10 +137,10 @@ void checkCommand(const LineContext& at, const markup::Token& token) {
     }
 }
 
-void checkBrokenColour(const LineContext& at, const markup::Token& token) {
+void checkBrokenColour(const LineContext& at, const image::Token& token) {
     const std::size_t digit = token.begin + 1;
     const std::uint8_t after = digit + 1 < at.text.size() ? at.text[digit + 1] : '\r';
-    const bool lineEnds = after == '\r' || after == '\n';
+    const bool lineEnds = image::endsLine(after);
     const auto shownText = codeText(at.text, {TokenKind::Character, digit, digit + 2, 0});
     at.report(Severity::Warning, token.begin,
               quoted("~" + shownText) + " is no colour code (two hex digits make one): the \"~\" " +
@@ -154,7 +154,7 @@ struct HiddenText {
     std::optional<Finding> openHide;
     bool hidesCharacters = false;
 
-    void meet(const LineContext& at, const markup::Token& token) {
+    void meet(const LineContext& at, const image::Token& token) {
         if (token.kind == TokenKind::Character && openHide) {
             hidesCharacters = true;
         }

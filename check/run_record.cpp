@@ -35,7 +35,7 @@ std::vector<ScreenCode> commandsOnScreen(const image::DocumentImage& document,
             continue;  // the line ends among the skipped bytes
         }
         for (const WalkedToken& walked : walkLine(text, start + skip).tokens) {
-            if (walked.read && walked.token.kind == markup::TokenKind::Command) {
+            if (walked.read && walked.token.kind == image::TokenKind::Command) {
                 codes.push_back({line, walked.token.begin, start, walked.column, walked.token});
             }
         }

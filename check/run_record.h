@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "image/code_scanner.h"
 #include "image/document_image.h"
-#include "markup/code_scanner.h"
 #include "platform/machine.h"
 #include "state/viewer_state.h"
 
@@ -48,7 +48,7 @@ struct ScreenCode {
     std::size_t position = 0;
     std::size_t lineStart = 0;
     int column = 0;  // the drawn column
-    markup::Token token;
+    image::Token token;
 };
 
 // The commands that the drawing of the view's first rows reads, row by row.

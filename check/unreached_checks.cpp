@@ -67,8 +67,8 @@ void reportWaits(const image::DocumentImage& document, const RunRecord& record,
     for (int line = 0; line < document.lineCount(); ++line) {
         const std::size_t start = document.lineStart(line);
         for (const WalkedToken& walked : walkLine(text, start).tokens) {
-            const markup::Token& token = walked.token;
-            if (walked.read && token.kind == markup::TokenKind::Command && token.value == 'W' &&
+            const image::Token& token = walked.token;
+            if (walked.read && token.kind == image::TokenKind::Command && token.value == 'W' &&
                 !reached.contains(token.begin)) {
                 report(findings, line, token.begin - start,
                        "this \"~/W\" is never reached: no screen that PgDn, PgUp, Home, End or F1 "

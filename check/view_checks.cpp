@@ -12,7 +12,7 @@
 namespace selfdoc::check {
 namespace {
 
-using markup::TokenKind;
+using image::TokenKind;
 
 Finding findingAt(int line, std::size_t column, std::string message, std::string name) {
     return {Severity::Warning, line + 1, static_cast<int>(column) + 1, std::move(message),
@@ -60,7 +60,7 @@ void checkInvisibleColours(const image::DocumentImage& document, Findings& findi
     for (int line = 0; line < document.lineCount(); ++line) {
         const std::size_t start = document.lineStart(line);
         for (const WalkedToken& walked : walkLine(text, start).tokens) {
-            const markup::Token& token = walked.token;
+            const image::Token& token = walked.token;
             if (!walked.read) {
                 break;
             }
@@ -107,7 +107,7 @@ void checkScrollCuts(const image::DocumentImage& document, Findings& findings) {
             continue;
         }
         for (const WalkedToken& walked : walk.tokens) {
-            const markup::Token& token = walked.token;
+            const image::Token& token = walked.token;
             if (!isActingCode(token)) {
                 continue;
             }

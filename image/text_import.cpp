@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "image/code_scanner.h"
 #include "platform/utf8.h"
 
 namespace selfdoc::image {
 namespace {
+
+constexpr int tabStop = 8;
 
 std::string describe(char32_t character) {
     char name[16];
@@ -96,100 +99,45 @@ Result<ImportedText> fromUtf8(std::span<const std::uint8_t> bytes, const ImportO
     return result;
 }
 
-bool endsLine(std::uint8_t byte) {
-    return byte == '\r' || byte == '\n';
-}
-
-bool isHexDigit(std::uint8_t byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') ||
-           (byte >= 'a' && byte <= 'f');
-}
-
-// Copies a command's braced text (from just after the "{"), which shows no column, up to
-// and including its "}", or up to the line end.
-std::size_t copyBraced(std::span<const std::uint8_t> text, std::size_t at,
-                       std::vector<std::uint8_t>& out) {
-    while (at < text.size() && !endsLine(text[at])) {
-        out.push_back(text[at]);
-        if (text[at++] == '}') {
-            break;
+// Copies one line, its end left out, with each TAB widened to the next tab stop. The columns
+// are those the viewer shows: each character the scanner reads takes one, and a code, with
+// any text its command reads, takes none and is copied as it stands.
+void expandLineTabs(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& out) {
+    int columns = 0;
+    for (Token token = nextToken(line, 0); token.kind != TokenKind::LineEnd;
+         token = nextToken(line, token.end)) {
+        if (token.kind == TokenKind::Character && line[token.begin] == '\t') {
+            do {
+                out.push_back(' ');
+            } while (++columns % tabStop != 0);
+            continue;
         }
-    }
-    return at;
-}
-
-// Copies the tilde code at `at` and says how many columns it shows.
-std::size_t copyCode(std::span<const std::uint8_t> text, std::size_t at,
-                     std::vector<std::uint8_t>& out, int& columns) {
-    const auto next = [&](std::size_t i) -> std::uint8_t {
-        return i < text.size() ? text[i] : '\r';
-    };
-    out.push_back('~');
-    const std::uint8_t second = next(at + 1);
-    if (second == '~') {
-        out.push_back('~');
-        ++columns;
-        return at + 2;
-    }
-    if (second == '/' && !endsLine(next(at + 2))) {
-        const std::uint8_t command = next(at + 2);
-        out.push_back('/');
-        out.push_back(command);
-        at += 3;
-        const bool takesText = command == 'H' || command == 'F' || command == 'X';
-        if (command == '{' || (takesText && next(at) == '{')) {
-            if (command != '{') {
-                out.push_back('{');
-                ++at;
-            }
-            return copyBraced(text, at, out);
+        if (token.kind == TokenKind::Character) {
+            ++columns;
         }
-        if ((command == 'H' || command == 'F') && !endsLine(next(at))) {
-            out.push_back(text[at]);  // the byte after the letter is taken, whatever it is
-            return at + 1;
-        }
-        return at;
+        const auto end = std::min(token.end, line.size());
+        out.insert(out.end(), line.begin() + static_cast<std::ptrdiff_t>(token.begin),
+                   line.begin() + static_cast<std::ptrdiff_t>(end));
     }
-    if (second == '#' && !endsLine(next(at + 2))) {
-        out.push_back('#');
-        out.push_back(next(at + 2));
-        return at + 3;
-    }
-    if (isHexDigit(second) && isHexDigit(next(at + 2))) {
-        out.push_back(second);
-        out.push_back(next(at + 2));
-        return at + 3;
-    }
-    if (!isHexDigit(second) && second != '{') {
-        ++columns;  // a lone tilde shows itself
-    }
-    return at + 1;
 }
 
 }  // namespace
 
+// Line by line: every CR and every LF becomes a CR LF in the image, so each ends a line and
+// a command's text here, as the viewer will read them.
 std::vector<std::uint8_t> expandTabs(std::span<const std::uint8_t> text) {
     std::vector<std::uint8_t> out;
     out.reserve(text.size());
-    int columns = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::uint8_t byte = text[at];
-        if (endsLine(byte)) {
-            out.push_back(byte);
-            columns = 0;
-            ++at;
-        } else if (byte == '\t') {
-            do {
-                out.push_back(' ');
-            } while (++columns % 8 != 0);
-            ++at;
-        } else if (byte == '~') {
-            at = copyCode(text, at, out, columns);
-        } else {
-            out.push_back(byte);
-            ++columns;
-            ++at;
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        const auto lineEnd = static_cast<std::size_t>(
+            std::find_if(text.begin() + static_cast<std::ptrdiff_t>(lineStart), text.end(),
+                         endsLine) -
+            text.begin());
+        expandLineTabs(text.subspan(lineStart, lineEnd - lineStart), out);
+        if (lineEnd < text.size()) {
+            out.push_back(text[lineEnd]);
         }
+        lineStart = lineEnd + 1;
     }
     return out;
 }

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "markup/code_scanner.h"
-
 namespace selfdoc::markup {
 
 // If the two bytes at position are hex digits, sets textAttribute from them and returns the

@@ -1,6 +1,7 @@
 // Drawing one document line cell by cell, with its codes obeyed where they stand.
 #include "markup/draw_line.h"
 
+#include "image/code_scanner.h"
 #include "markup/colour_code.h"
 #include "markup/embedded_command.h"
 
@@ -8,10 +9,6 @@ namespace selfdoc::markup {
 namespace {
 
 constexpr std::uint8_t tilde = '~';
-
-bool endsLine(std::uint8_t byte) {
-    return byte == '\r' || byte == '\n';
-}
 
 }  // namespace
 
@@ -27,7 +24,7 @@ DrawOutcome drawLine(const LineContext& context, int row, std::size_t position) 
     while (true) {
         context.screen.setCursor(state.screenMode, row, column);
         std::uint8_t character = text[position++];
-        if (endsLine(character)) {
+        if (image::endsLine(character)) {
             return DrawOutcome::Complete;
         }
         if (character == tilde) {
@@ -46,7 +43,7 @@ DrawOutcome drawLine(const LineContext& context, int row, std::size_t position) 
             } else if (next == '#') {
                 position += 2;  // the marker and its label character, whatever that is
                 continue;
-            } else if (isHexDigit(next)) {
+            } else if (image::isHexDigit(next)) {
                 // A broken code leaves position on its digit, which is then read as text.
                 position = applyColourCode(text, position, state.textAttribute);
                 continue;

@@ -7,6 +7,7 @@
 #include "drawing/cycle_guard.h"
 #include "drawing/header_line.h"
 #include "drawing/status_line.h"
+#include "image/code_scanner.h"
 #include "image/viewer_texts.h"
 #include "platform/scan_codes.h"
 
@@ -30,21 +31,14 @@ CommandOutcome endDrawing(state::ViewerState& state, state::Transfer transfer) {
 template <typename Cells>
 std::size_t copyBracedText(const std::vector<std::uint8_t>& text, std::size_t position,
                            Cells& cells, std::size_t room) {
-    std::size_t copied = 0;
-    for (std::uint8_t byte = text[position++]; byte != '}' && byte != '\r';
-         byte = text[position++]) {
-        if (copied < room) {
-            cells[copied++] = byte;
-        }
-    }
-    return position;
+    const std::size_t end = image::bracedTextEnd(text, position);
+    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(position),
+                std::min(end - position, room), cells.begin());
+    return end + 1;
 }
 
 std::size_t skipBracedText(const std::vector<std::uint8_t>& text, std::size_t position) {
-    while (text[position] != '}' && text[position] != '\r') {
-        ++position;
-    }
-    return position + 1;
+    return image::bracedTextEnd(text, position) + 1;
 }
 
 // Waiting keys are discarded first; Esc ends the program with the screen as far as drawn.
@@ -96,14 +90,9 @@ CommandOutcome searchText(const LineContext& context, std::size_t position) {
     auto& field = context.state.searchString;
     const auto& text = context.image.text;
     field.capacity = image::texts::searchCapacity;
-    std::size_t copied = 0;
-    while (copied < field.capacity) {
-        const std::uint8_t byte = text[position++];
-        if (byte == '}' || byte == '\r') {
-            break;
-        }
-        field.cells[copied++] = byte;
-    }
+    const std::size_t copied =
+        std::min<std::size_t>(image::bracedTextEnd(text, position) - position, field.capacity);
+    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(position), copied, field.cells.begin());
     field.cells[copied] = 0;
     if (copied + 1 <= field.capacity) {
         field.cells[copied + 1] = 0;

@@ -3,11 +3,15 @@
 
 #include <vector>
 
-#include "markup/code_scanner.h"
+#include "image/code_scanner.h"
 #include "platform/cp437.h"
 
 namespace selfdoc::markup {
 namespace {
+
+using image::nextToken;
+using image::Token;
+using image::TokenKind;
 
 // 00h shows as a blank cell, so it counts as a space here too.
 void dropTrailingBlanks(std::vector<std::uint8_t>& row) {

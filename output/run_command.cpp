@@ -1,6 +1,7 @@
 // ~/X: the command tail, the blue screen, the command (when permitted) and the continue key.
 #include "output/run_command.h"
 
+#include "image/code_scanner.h"
 #include "image/viewer_texts.h"
 #include "output/notice_text.h"
 
@@ -34,10 +35,7 @@ std::string_view CommandTail::commandText() const {
 
 std::optional<CommandTail> buildCommandTail(const std::vector<std::uint8_t>& text,
                                             std::size_t position) {
-    std::size_t end = position;
-    while (text[end] != '}' && text[end] != '\r') {
-        ++end;
-    }
+    const std::size_t end = image::bracedTextEnd(text, position);
     if (end - position > CommandTail::textLimit) {
         return std::nullopt;
     }

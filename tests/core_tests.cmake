@@ -10,6 +10,7 @@ set(selfdoc_unit_test_sources
     platform/emulated_machine_test.cpp
     output/notice_text_test.cpp
     image/build_image_test.cpp
+    image/code_scanner_test.cpp
     image/legacy_layout_test.cpp
     image/packed_executable_test.cpp
     image/text_import_test.cpp
@@ -17,6 +18,7 @@ set(selfdoc_unit_test_sources
     image/stored_format_test.cpp
     image/transliteration_test.cpp
     image/slides_test.cpp
+    image/tab_stops_test.cpp
     check/check_document_test.cpp
     check/exploration_test.cpp
     check/line_walk_test.cpp

@@ -16,7 +16,7 @@ std::string walkedRow(const std::string& line) {
     const auto text = std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
     std::string row(80, ' ');
     for (const WalkedToken& walked : walkLine(text, 0).tokens) {
-        if (walked.read && walked.token.kind == markup::TokenKind::Character) {
+        if (walked.read && walked.token.kind == image::TokenKind::Character) {
             row[static_cast<std::size_t>(walked.column)] = static_cast<char>(walked.token.value);
         }
     }

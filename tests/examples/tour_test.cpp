@@ -12,8 +12,8 @@
 namespace selfdoc::testing {
 namespace {
 
-using markup::Token;
-using markup::TokenKind;
+using image::Token;
+using image::TokenKind;
 
 constexpr int textRows = 23;
 

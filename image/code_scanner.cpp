@@ -1,9 +1,9 @@
 // Reading a line's tokens without acting on them.
-#include "markup/code_scanner.h"
+#include "image/code_scanner.h"
 
 #include <algorithm>
 
-namespace selfdoc::markup {
+namespace selfdoc::image {
 namespace {
 
 constexpr std::uint8_t carriageReturn = '\r';
@@ -12,19 +12,12 @@ std::uint8_t byteAt(std::span<const std::uint8_t> text, std::size_t position) {
     return position < text.size() ? text[position] : carriageReturn;
 }
 
-bool endsLine(std::uint8_t byte) {
-    return byte == '\r' || byte == '\n';
-}
-
 // The braced text from just after its "{" up to a "}" or a CR, which is taken with it, as
 // the commands that read a text take it.
 void readBracedText(std::span<const std::uint8_t> text, Token& token) {
     token.hasText = true;
     token.textBegin = token.end;
-    std::size_t position = token.end;
-    while (position < text.size() && text[position] != '}' && text[position] != carriageReturn) {
-        ++position;
-    }
+    const std::size_t position = bracedTextEnd(text, token.end);
     token.textEnd = position;
     token.closed = byteAt(text, position) == '}';
     token.end = position < text.size() ? position + 1 : position;
@@ -53,6 +46,13 @@ Token command(std::span<const std::uint8_t> text, std::size_t begin) {
 }
 
 }  // namespace
+
+std::size_t bracedTextEnd(std::span<const std::uint8_t> text, std::size_t position) {
+    while (position < text.size() && text[position] != '}' && text[position] != carriageReturn) {
+        ++position;
+    }
+    return position;
+}
 
 bool isHexDigit(std::uint8_t byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') ||
@@ -95,4 +95,4 @@ Token nextToken(std::span<const std::uint8_t> text, std::size_t position) {
     return {TokenKind::Character, position, position + 1, '~'};
 }
 
-}  // namespace selfdoc::markup
+}  // namespace selfdoc::image
