@@ -4,13 +4,15 @@
 LAYERS below is the one table: each folder, the CMake targets built from it, and the layers
 it builds on. From it the script checks
 
+- the table itself: each row builds only on rows before it;
 - every #include: a folder may include its own headers and those of every layer it reaches
   through the layers it builds on, nothing above it and nothing beside it; and a folder that
   is no machine and no program may include no POSIX, terminal or clock header either: the
   machine is its only way out;
 - the CMake links: the selfdoc_* libraries in each target's target_link_libraries are the
   libraries of the layers the table says it builds on, no more and no fewer (a program built
-  from the sources of the layers, as runtime/ is, lists those libraries in its foreach);
+  from the sources of the layers, as runtime/ is, names in its CMake files the libraries of
+  every layer it reaches);
 - docs/ARCHITECTURE.md: the layer diagram is the one this script writes from the table, and
   the "may use" cell of each folder's row reaches what the table's row reaches.
 
@@ -76,7 +78,6 @@ SYSTEM_HEADERS = re.compile(
     r"emscripten\w*|sys/.*|chrono|thread|fstream|filesystem|iostream)(\.h)?$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 LINKS = re.compile(r"target_link_libraries\(\s*([\w-]+)([^)]*)\)", re.S)
-SOURCES_OF = re.compile(r"foreach\(\s*library\s+([^)]*)\)", re.S)
 LIBRARY = re.compile(r"\bselfdoc_\w+")
 
 DOC = "docs/ARCHITECTURE.md"
@@ -172,14 +173,13 @@ def link_faults(root: pathlib.Path) -> list[str]:
         for target, arguments in LINKS.findall(text):
             linked.setdefault(target, set()).update(LIBRARY.findall(arguments))
     for name, text in texts.items():
-        for found in SOURCES_OF.findall(text):
-            sources.setdefault(pathlib.PurePosixPath(name).parts[0], set()).update(
-                LIBRARY.findall(found))
+        sources.setdefault(folder_of(pathlib.PurePosixPath(name)), set()).update(
+            LIBRARY.findall(text))
     faults = []
     for layer in LAYERS:
         if layer.from_sources:
             expected = libraries_of(BY_FOLDER[name] for name in reach(layer.on))
-            found = sources.get(layer.folder, set())
+            found = sources.get(layer.folder, set()) - set(layer.targets)
             what = f"{layer.folder}/ builds from the sources of"
         else:
             expected = libraries_of(BY_FOLDER[name] for name in layer.on)
@@ -248,7 +248,25 @@ def doc_faults(root: pathlib.Path) -> list[str]:
     return faults
 
 
+def table_faults(table: list[Layer]) -> list[str]:
+    """The table itself points down: each layer builds on rows before it, once each."""
+    faults = []
+    seen: set[str] = set()
+    for layer in table:
+        if layer.folder in seen:
+            faults.append(f"the layer table: {layer.folder}/ has two rows")
+        for name in layer.on:
+            if name not in seen:
+                faults.append(f"the layer table: {layer.folder}/ builds on {name}/, "
+                              "which is no row before it")
+        seen.add(layer.folder)
+    return faults
+
+
 def check(root: pathlib.Path) -> list[str]:
+    faults = table_faults(LAYERS)
+    if faults:
+        return faults
     return include_faults(root) + link_faults(root) + doc_faults(root)
 
 

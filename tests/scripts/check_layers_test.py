@@ -95,6 +95,14 @@ class CheckLayersTest(unittest.TestCase):
                     self.assertTrue(any(text in fault for fault in faults),
                                     f"no fault says {text!r}: {faults}")
 
+    def test_the_table_points_down(self):
+        table = [layers.Layer("image", ("selfdoc_image",), ("platform",)),
+                 layers.Layer("platform", ("selfdoc_platform",), ()),
+                 layers.Layer("image", ("selfdoc_image",), ())]
+        self.assertEqual(layers.table_faults(table), [
+            "the layer table: image/ builds on platform/, which is no row before it",
+            "the layer table: image/ has two rows"])
+
     def test_write_doc_mends_the_diagram(self):
         with tempfile.TemporaryDirectory() as folder:
             root = pathlib.Path(folder)
