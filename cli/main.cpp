@@ -3,16 +3,17 @@
 // An executable that carries a document at its end shows that document and reads no command
 // line; the bare program is the selfdoc command.
 #include <CLI/CLI.hpp>
+#include <array>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include "cli/check_command.h"
-#include "cli/document_loader.h"
-#include "cli/embedded_runtime.h"
+#include "cli/document_file.h"
 #include "cli/export_command.h"
-#include "cli/markdown_input.h"
-#include "cli/pack_command.h"
+#include "cli/pack_command_line.h"
 #include "cli/view_command.h"
-#include "cli/watch_view.h"
+#include "cli/view_command_line.h"
 #include "platform/host/host_files.h"
 #include "platform/version.h"
 
@@ -56,141 +57,38 @@ std::optional<std::string> unknownCommand(const CLI::App& app, int argc, char** 
     return "unknown command '" + name + "'; the commands are " + commandList(app);
 }
 
-viewer::ViewerOptions viewingOptions(bool allowCommands) {
-    viewer::ViewerOptions options;
-    options.commands.allowed = allowCommands;
-    options.commands.howToAllow =
-        "To let the document run its commands, start it with:\r\n"
-        "  selfdoc view --allow-commands FILE";
-    return options;
-}
-
-// How view opens a file; export opens it the same way.
-Result<cli::LoadedDocument> openForViewing(const std::string& path, bool markdown) {
-    image::ImportOptions options;
-    options.unmappable = image::Unmappable::Replace;
-    options.transliterate = true;  // as pack --transliterate would store it
-    return cli::loadDocument(path, options,
-                             markdown ? cli::MarkdownChoice::Always : cli::MarkdownChoice::ByName);
-}
-
-int view(const std::string& path, bool allowCommands, bool markdown, bool watch) {
-    if (watch) {
-        const auto load = [&]() -> Result<image::DocumentImage> {
-            auto loaded = openForViewing(path, markdown);
-            if (!loaded) {
-                return fail(loaded.error());
-            }
-            return std::move(loaded->image);
-        };
-        return cli::showWatchedDocument(path, load, viewingOptions(allowCommands));
-    }
-    const auto loaded = openForViewing(path, markdown);
-    if (!loaded) {
-        return failWith(loaded.error().message);
-    }
-    return cli::showDocument(loaded->image, viewingOptions(allowCommands));
-}
-
-// selfdoc convert: a Markdown file into the markup text an author can go on with by hand.
-struct ConvertLine {
-    std::string input;
-    std::string output;
-    bool force = false;
+// A command is an add-and-run pair over its own command line: add declares its options, which
+// the parse fills; run carries out the command that was named.
+struct Command {
     CLI::App* command = nullptr;
+    std::function<int()> run;
 };
 
-void addConvertCommand(CLI::App& app, ConvertLine& line) {
-    line.command = app.add_subcommand("convert", "Write a Markdown file as a document's markup");
-    line.command->add_option("INPUT", line.input, "The Markdown file")->required();
-    line.command->add_option("-o,--output", line.output,
-                             "The text to write (default: INPUT as .txt; -: standard output)");
-    line.command->add_flag("--force", line.force, "Replace an existing OUTPUT");
+template <typename Line>
+Command added(CLI::App& app, Line& line, void (*add)(CLI::App&, Line&), int (*run)(const Line&)) {
+    add(app, line);
+    return {line.command, [&line, run] { return run(line); }};
 }
 
-image::TextEncoding encodingNamed(const std::string& name) {
-    if (name == "utf-8") {
-        return image::TextEncoding::Utf8;
-    }
-    return name == "cp437" ? image::TextEncoding::Cp437 : image::TextEncoding::Auto;
+// export opens its document as view opens it.
+int runExport(const cli::ExportCommandLine& line) {
+    return cli::runExportCommand(
+        line, [&](const std::string& path) { return cli::openForViewing(path, line.markdown); });
 }
 
-int runCommandLine(int argc, char** argv) {
-    CLI::App app{"selfdoc: documents that display themselves"};
-    app.set_version_flag("--version", std::string("selfdoc ") + platform::versionText);
-    app.require_subcommand(1);
-
-    std::string viewPath;
-    bool allowCommands = false;
-    CLI::App* viewCommand = app.add_subcommand("view", "Show a text file or a packed document");
-    viewCommand->add_option("FILE", viewPath, "The file to show")->required();
-    viewCommand->add_flag("--allow-commands", allowCommands,
-                          "Let the document run the commands it names");
-    bool viewMarkdown = false;
-    viewCommand->add_flag("--markdown", viewMarkdown,
-                          "Read a text file as Markdown (.md and .markdown files always are)");
-    bool viewWatch = false;
-    viewCommand->add_flag("--watch", viewWatch,
-                          "Show the file again, at the same place, whenever it is saved");
-
-    cli::PackRequest request;
-    std::string encoding = "auto";
-    std::string title;
-    CLI::App* packCommand =
-        app.add_subcommand("pack", "Make a self-displaying executable of a text file");
-    packCommand->add_option("INPUT", request.input, "The text file")->required();
-    packCommand->add_option("-o,--output", request.output,
-                            "The executable to write (default: INPUT without its extension)");
-    packCommand->add_option("--title", title,
-                            "The title in the header row (default: the file name)");
-    packCommand->add_option("--encoding", encoding, "How the text is encoded")
-        ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
-    packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");
-    CLI::Option* htmlFlag = packCommand->add_flag(
-        "--html", request.html, "Write one self-contained web page (default OUTPUT: INPUT.html)");
-    packCommand->add_flag("--force", request.force,
-                          "Replace an existing OUTPUT that is not a packed document");
-    std::string notice;
-    CLI::Option* dosFlag = packCommand->add_flag(
-        "--dos", request.dos,
-        "Write a DOS executable with the 8086 viewer (default: INPUT as .EXE)");
-    packCommand->add_option("--notice", notice, "The DOS banner's rights notice, up to five lines")
-        ->needs(dosFlag);
-    htmlFlag->excludes(dosFlag);
-    packCommand->add_flag("--transliterate", request.transliterate,
-                          "Replace characters code page 437 lacks by their nearest forms");
-    packCommand->add_flag("--slides", request.slides,
-                          "A form feed on a line of its own ends a page of whole screens");
-    packCommand->add_flag("--strict", request.strict, "Refuse to pack when a check warns");
-    packCommand->add_flag("--markdown", request.markdown,
-                          "Read INPUT as Markdown (.md and .markdown files always are)");
-
+// Every command's line, filled by the parse.
+struct CommandLines {
+    cli::ViewCommandLine view;
+    cli::PackCommandLine pack;
     cli::CheckCommandLine check;
-    cli::addCheckCommand(app, check);
-
     cli::ExportCommandLine exportLine;
-    cli::addExportCommand(app, exportLine);
+    cli::UnpackCommandLine unpack;
+    cli::InfoCommandLine info;
+    cli::ConvertCommandLine convert;
+};
 
-    std::string unpackPath;
-    std::string unpackOutput;
-    bool toUtf8 = false;
-    CLI::App* unpackCommand =
-        app.add_subcommand("unpack", "Write out the text of a packed document");
-    unpackCommand->add_option("FILE", unpackPath, "The packed document")->required();
-    unpackCommand->add_option("-o,--output", unpackOutput,
-                              "Where to write it (default, or -: standard output)");
-    unpackCommand->add_flag("--utf-8", toUtf8, "Convert the text to UTF-8");
-
-    std::string infoPath;
-    CLI::App* infoCommand = app.add_subcommand("info", "Tell what a document file holds");
-    infoCommand->add_option("FILE", infoPath, "The document")->required();
-    bool infoMarkdown = false;
-    infoCommand->add_flag("--markdown", infoMarkdown,
-                          "Read a text file as Markdown (.md and .markdown files always are)");
-
-    ConvertLine convertLine;
-    addConvertCommand(app, convertLine);
-
+// The exit code when the parse ends the program (help, the version, a fault of the line).
+std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv) {
     if (const auto unknown = unknownCommand(app, argc, argv)) {
         return failUsage(*unknown);
     }
@@ -205,35 +103,31 @@ int runCommandLine(int argc, char** argv) {
                              ? "a command is required: " + commandList(app)
                              : std::string(error.what()));
     }
-    if (*viewCommand) {
-        return view(viewPath, allowCommands, viewMarkdown, viewWatch);
+    return std::nullopt;
+}
+
+int runCommandLine(int argc, char** argv) {
+    CLI::App app{"selfdoc: documents that display themselves"};
+    app.set_version_flag("--version", std::string("selfdoc ") + platform::versionText);
+    app.require_subcommand(1);
+    CommandLines lines;
+    // In the order --help lists them.
+    const std::array commands{
+        added(app, lines.view, cli::addViewCommand, cli::runViewCommand),
+        added(app, lines.pack, cli::addPackCommand, cli::runPackCommand),
+        added(app, lines.check, cli::addCheckCommand, cli::runCheckCommand),
+        added(app, lines.exportLine, cli::addExportCommand, runExport),
+        added(app, lines.unpack, cli::addUnpackCommand, cli::runUnpackCommand),
+        added(app, lines.info, cli::addInfoCommand, cli::runInfoCommand),
+        added(app, lines.convert, cli::addConvertCommand, cli::runConvertCommand),
+    };
+    if (const auto ended = parseCommandLine(app, argc, argv)) {
+        return *ended;
     }
-    if (*packCommand) {
-        request.encoding = encodingNamed(encoding);
-        if (packCommand->count("--title") > 0) {
-            request.title = title;
+    for (const Command& command : commands) {
+        if (*command.command) {
+            return command.run();
         }
-        if (packCommand->count("--notice") > 0) {
-            request.notice = notice;
-        }
-        return cli::pack(request, cli::embeddedRuntime());
-    }
-    if (*check.command) {
-        return cli::runCheckCommand(check);
-    }
-    if (*exportLine.command) {
-        return cli::runExportCommand(exportLine, [&](const std::string& path) {
-            return openForViewing(path, exportLine.markdown);
-        });
-    }
-    if (*unpackCommand) {
-        return cli::unpack(unpackPath, unpackOutput, toUtf8);
-    }
-    if (*infoCommand) {
-        return cli::info(infoPath, infoMarkdown);
-    }
-    if (*convertLine.command) {
-        return cli::convert(convertLine.input, convertLine.output, convertLine.force);
     }
     return usageError;
 }
@@ -246,7 +140,7 @@ int runProgram(int argc, char** argv) {
         if (!*packed) {
             return failWith(packed->error().message);
         }
-        return cli::showDocument((*packed)->image, viewingOptions(true));
+        return cli::showDocument((*packed)->image, cli::viewingOptions(true));
     }
     return runCommandLine(argc, argv);
 }
