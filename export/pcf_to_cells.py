@@ -97,6 +97,9 @@ def glyph_rows(data, offset, metric, ascent, table_format):
     return rows
 
 
+NUL = 0x00
+
+
 def main():
     source, output = sys.argv[1], sys.argv[2]
     raw = open(source, "rb").read()
@@ -114,6 +117,11 @@ def main():
     per_row = last - first + 1
     glyphs = []
     for code in range(256):
+        if code == NUL:
+            # The font draws its "no such character" box at 00h; the PC's character
+            # generator draws 00h blank, as every viewer of the document shows it.
+            glyphs.append([0] * CELL_HEIGHT)
+            continue
         row, column = code >> 8, code & 0xFF
         index = 0xFFFF
         if first_row <= row <= last_row and first <= column <= last:

@@ -79,6 +79,9 @@ TEST(ExportPng, TheFontIsCodePage437s) {
     };
     EXPECT_EQ(glyph(0xDB), std::vector<std::uint8_t>(16, 0xFF)) << "full block";
     EXPECT_EQ(glyph(' '), std::vector<std::uint8_t>(16, 0x00));
+    // A header's unused cells hold 00h: blank on a PC, and so in the picture.
+    EXPECT_EQ(glyph(0x00), std::vector<std::uint8_t>(16, 0x00)) << "00h";
+    EXPECT_EQ(glyph(0xFF), std::vector<std::uint8_t>(16, 0x00)) << "FFh";
     EXPECT_EQ(glyph(0xB0) == glyph(0xB2), false) << "light and dark shade";
     // The double line's corner reaches the cell's right and bottom edges.
     EXPECT_NE(glyph(0xC9)[15], 0);
