@@ -11,6 +11,7 @@
 #include "cli/html_page.h"
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
+#include "image/pe_layout.h"
 #include "platform/host/host_files.h"
 #include "platform/little_endian.h"
 
@@ -48,6 +49,27 @@ std::optional<std::uint64_t> elfExtent(const std::string& path) {
                                    headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phentsize)) *
                                        headerField<Elf64_Half>(h, offsetof(Elf64_Ehdr, e_phnum));
     return std::max(sections, programs);
+}
+
+// A PE32+ program: the Windows form, usable or not; none for any other file, the DOS layout
+// among them (an MZ file without a PE header).
+std::optional<Result<LoadedDocument>> loadWindowsProgram(const std::string& path) {
+    const auto size = platform::host::regularFileSize(path);
+    const auto head = size ? platform::host::readFileRange(path, 0, image::pe::headerBytes)
+                           : Result<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{});
+    const auto headers = head ? image::pe::readPeHeaders(*head) : std::nullopt;
+    if (!headers) {
+        return std::nullopt;
+    }
+    const auto readRange = [&](std::uint64_t offset, std::size_t length) {
+        auto bytes = platform::host::readFileRange(path, offset, length);
+        return bytes ? std::optional(std::move(*bytes)) : std::nullopt;
+    };
+    auto read = image::pe::readWindowsProgram(*headers, *size, readRange);
+    if (!read) {
+        return fail(path + ": not a usable packed Windows program: " + read.error().message);
+    }
+    return LoadedDocument{std::move(*read), DocumentForm::WindowsProgram};
 }
 
 bool looksPacked(const std::vector<std::uint8_t>& bytes) {
@@ -108,6 +130,9 @@ std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path
 
 std::optional<Result<LoadedDocument>> loadPackedDocument(
     const std::string& path, std::optional<Result<std::vector<std::uint8_t>>>& bytes) {
+    if (auto windows = loadWindowsProgram(path)) {
+        return windows;
+    }
     if (auto packed = loadSelfDisplaying(path, path)) {
         return packed;
     }

@@ -13,7 +13,7 @@
 
 namespace selfdoc::cli {
 
-enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage };
+enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage, WindowsProgram };
 
 struct LoadedDocument {
     image::DocumentImage image;

@@ -115,7 +115,11 @@ int runCommandLine(int argc, char** argv) {
         "Write a DOS executable with the 8086 viewer (default: INPUT as .EXE)");
     packCommand->add_option("--notice", notice, "The DOS banner's rights notice, up to five lines")
         ->needs(dosFlag);
+    CLI::Option* windowsFlag =
+        packCommand->add_flag("--windows", request.windows,
+                              "Write a Windows console program (default OUTPUT: INPUT as .exe)");
     htmlFlag->excludes(dosFlag);
+    windowsFlag->excludes(dosFlag)->excludes(htmlFlag);
     packCommand->add_flag("--transliterate", request.transliterate,
                           "Replace characters code page 437 lacks by their nearest forms");
     packCommand->add_flag("--slides", request.slides,

@@ -22,6 +22,8 @@ ALLOWED = {
     "platform/emulated": ["platform"],
     "platform/terminal": ["platform", "platform/host"],
     "platform/browser": ["platform"],
+    "platform/windows": ["platform"],
+    "platform/console": ["platform", "platform/windows"],
     "dos": [],
     "image": ["platform", "dos"],
     "state": ["image", "dos", "platform"],
@@ -37,7 +39,7 @@ ALLOWED = {
             "platform/host", "platform/browser"] + CORE[::-1],
     # The program a packed document carries: selfdoc's own way to show a document, alone.
     "runtime": ["cli", "viewer", "prompts", "output", "dos", "platform/terminal",
-                "platform/host"] + CORE[::-1],
+                "platform/host", "platform/console", "platform/windows"] + CORE[::-1],
 }
 # Above platform/, nothing reaches the system but through the machine.
 SYSTEM_FREE = [

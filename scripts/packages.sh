@@ -27,6 +27,13 @@ ensure_packages() {
 # built with emscripten (its tests run under node, with googletest from source).
 build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libcli11-dev libvterm-dev zlib1g-dev python3 nasm libunicorn-dev
                 musl-tools musl-dev emscripten nodejs googletest)
+# The Windows runtime that pack --windows embeds is built with mingw-w64 in its win32 thread
+# model: the runtime is single-threaded, and the posix model would link winpthreads into
+# every packed program.
+build_packages+=(g++-mingw-w64-x86-64-win32)
+# The Windows program is tested under wine (wine64 runs the 64-bit program); signing after
+# packing with osslsigncode and a certificate that openssl makes.
+windows_test_packages=(wine wine64 osslsigncode openssl)
 # The web page is tested in Chromium, with a font for its screenshot.
 browser_packages=(chromium fonts-dejavu-core)
 # The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.

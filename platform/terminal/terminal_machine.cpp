@@ -19,6 +19,7 @@
 
 #include "platform/host/write_all.h"
 #include "platform/scan_codes.h"
+#include "platform/size_notice.h"
 
 namespace selfdoc::platform::terminal {
 namespace {
@@ -30,7 +31,6 @@ constexpr CursorPosition restingPlace{screenRows - 1, 0};
 constexpr std::uint8_t acceptedMode = 3;
 constexpr std::uint8_t refusedMode = 0;  // no 80-column text mode: the viewer refuses it
 constexpr int escapeDelayMs = 25;
-constexpr double ticksPerSecond = 1193182.0 / 65536.0;
 
 // What a signal handler needs to give the terminal back: the modes from before, and the
 // bytes that reset attributes, keypad and cursor. Signal handlers can reach nothing else,
@@ -140,9 +140,7 @@ void writeAll(int fd, const char* data, std::size_t length) {
 }  // namespace
 
 TerminalMachine::TerminalMachine(TerminalOptions options)
-    : options_(options),
-      keyboardFd_(options_.keyboardFd),
-      started_(std::chrono::steady_clock::now()) {
+    : options_(options), keyboardFd_(options_.keyboardFd) {
     if (!isatty(keyboardFd_) || !isatty(outputFd)) {
         return;
     }
@@ -372,11 +370,7 @@ void TerminalMachine::checkWindowSize() {
 
 // On a terminal just cleared.
 void TerminalMachine::showSizeNotice(const std::optional<CursorPosition>& size) {
-    out_ += "selfdoc needs a window of at least 80x25";
-    if (size) {
-        out_ += "; this one is " + std::to_string(size->column) + "x" + std::to_string(size->row);
-    }
-    out_ += awaitingStart_ ? ".\r\nMake it larger, or press Esc or q to leave." : ".";
+    out_ += sizeNotice(size, awaitingStart_);
 }
 
 bool TerminalMachine::awaitUsableSize() {
@@ -433,18 +427,7 @@ std::optional<Key> TerminalMachine::peekKey() {
 }
 
 std::uint32_t TerminalMachine::tickCount() {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_;
-    return static_cast<std::uint32_t>(std::floor(elapsed.count() * ticksPerSecond));
-}
-
-std::chrono::steady_clock::time_point TerminalMachine::tickAt(std::uint32_t tick) {
-    const std::uint32_t now = tickCount();
-    const std::uint32_t ahead = tick - now;  // the count wraps as the BIOS count does
-    if (ahead == 0 || ahead > 0x80000000u) {
-        return started_;
-    }
-    const std::chrono::duration<double> at((static_cast<double>(now) + ahead) / ticksPerSecond);
-    return started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(at);
+    return clock_.now();
 }
 
 // Blocks until new input arrives or the tick the loop waits for is due, also when a key
@@ -463,10 +446,7 @@ void TerminalMachine::idle(WakeCondition until) {
         awaitInput(-1);
         return;
     }
-    constexpr long long longestWaitMs = 24LL * 60 * 60 * 1000;
-    const auto wait = tickAt(*until.tick) - std::chrono::steady_clock::now();
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    awaitInput(static_cast<int>(std::clamp<long long>(ms, 0, longestWaitMs)));
+    awaitInput(static_cast<int>(clock_.millisecondsUntil(*until.tick)));
 }
 
 void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

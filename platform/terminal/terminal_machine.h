@@ -8,7 +8,6 @@
 // a notice until it is large enough.
 #pragma once
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/painter.h"
+#include "platform/tick_clock.h"
 
 namespace selfdoc::platform::terminal {
 
@@ -91,8 +91,6 @@ class TerminalMachine final : public Machine {
     std::optional<FileHandle> openPrinter(std::string_view path);
     std::optional<FileHandle> startReplacing(std::string_view path);
     FileHandle remember(OpenFile file);
-    // When the tick count reaches the value; the past for one it has reached.
-    std::chrono::steady_clock::time_point tickAt(std::uint32_t tick);
 
     TerminalOptions options_;
     int keyboardFd_;
@@ -107,7 +105,7 @@ class TerminalMachine final : public Machine {
     bool tooSmall_ = false;
     bool awaitingStart_ = false;  // the notice offers Esc and q to leave
     bool handedOver_ = false;     // a command has drawn on the terminal; nothing is painted
-    std::chrono::steady_clock::time_point started_;
+    TickClock clock_;
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;
     std::optional<int> exitCode_;
