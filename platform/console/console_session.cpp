@@ -151,8 +151,7 @@ bool ConsoleSession::inputWaiting() const {
     return GetNumberOfConsoleInputEvents(input_, &count) && count > 0;
 }
 
-bool ConsoleSession::readKeys(std::deque<Key>& keys) {
-    bool resized = false;
+void ConsoleSession::readKeys(std::deque<Key>& keys) {
     while (inputWaiting()) {
         std::array<INPUT_RECORD, 64> records{};
         DWORD count = 0;
@@ -163,9 +162,6 @@ bool ConsoleSession::readKeys(std::deque<Key>& keys) {
         }
         for (DWORD i = 0; i < count; ++i) {
             const INPUT_RECORD& record = records[i];
-            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-                resized = true;
-            }
             if (record.EventType != KEY_EVENT) {
                 continue;
             }
@@ -178,7 +174,6 @@ bool ConsoleSession::readKeys(std::deque<Key>& keys) {
             }
         }
     }
-    return resized;
 }
 
 void ConsoleSession::lendToCommand(std::uint16_t attribute) {

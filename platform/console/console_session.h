@@ -39,9 +39,10 @@ class ConsoleSession {
 
     // Waits for input records within the time (-1 for no limit); false when none came.
     bool awaitInput(int timeoutMs);
-    // Reads the waiting records: keys as PC keys into the queue; true when one said the
-    // window's buffer changed size.
-    bool readKeys(std::deque<Key>& keys);
+    // Reads the waiting records: keys as PC keys into the queue. Any other record (the
+    // buffer's size changed, the focus moved) only wakes the wait, which then looks at the
+    // window's size again.
+    void readKeys(std::deque<Key>& keys);
     bool inputWaiting() const;
 
     // The console as a command expects it (line input and echo), on the private buffer with
