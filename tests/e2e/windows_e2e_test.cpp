@@ -2,7 +2,9 @@
 // behind libvterm: after the same keys both screens are the same, cell by cell, colours too.
 // Wine's console draws through the terminal it runs in, so no display is needed.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -227,6 +229,109 @@ TEST(WindowsProgram, ASlideLoopComesRoundAsOnLinux) {
     both.send(sent::f10);
     ASSERT_TRUE(both.bothShow(24, "F1 slides"));
     EXPECT_EQ(both.differencesOnceQuiet(), "") << "after F10";
+}
+
+// The Windows program alone under wine, in a folder of its own.
+class UnderWine : public ::testing::Test {
+  protected:
+    void pack(const std::string& text) {
+        std::ofstream(path("doc.txt"), std::ios::binary) << text;
+        const ProgramRun run = runProgram({selfdoc, "pack", "--windows", path("doc.txt")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    std::vector<std::string> environment() const {
+        return {"TERM=xterm-256color", "WINEPREFIX=" SELFDOC_WINE_PREFIX, "WINEDEBUG=-all"};
+    }
+    PtyTerminal start() {
+        return PtyTerminal(
+            {"/bin/sh", "-c", "cd '" + folder_.path() + "' && exec '" + wine + "' doc.exe"}, 25, 80,
+            environment());
+    }
+    // The first start of wine in a test may take a while.
+    static bool started(PtyTerminal& terminal) {
+        return terminal.waitFor(
+            [&] { return terminal.row(24).find("Row=0001") != std::string::npos; },
+            std::chrono::seconds(60));
+    }
+    std::string path(const std::string& name) const { return folder_.path() + "/" + name; }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // T with the name: true when the write failed and said so.
+    bool writeRefused(PtyTerminal& terminal, const std::string& name) {
+        // Esc at the prompt empties the field the last write left.
+        terminal.send("t");
+        EXPECT_TRUE(terminal.waitForText(5, "ENTER:"));
+        terminal.send(sent::esc);
+        EXPECT_TRUE(terminal.waitFor([&] { return !terminal.holds("ENTER:"); }));
+        terminal.send("t");
+        EXPECT_TRUE(terminal.waitForText(5, "ENTER:"));
+        terminal.send(name + "\r");
+        const bool refused = terminal.waitFor(
+            [&] { return terminal.holds("could not be written there"); }, std::chrono::seconds(3));
+        if (refused) {
+            terminal.send(" ");
+        }
+        EXPECT_TRUE(terminal.waitForText(24, "Row=0001"));
+        return refused;
+    }
+
+    TemporaryFolder folder_;
+};
+
+TEST_F(UnderWine, TReplacesAFileWholeAndRefusesFoldersAndDevices) {
+    pack("first line\nsecond line\n");
+    std::filesystem::create_directory(path("sub"));
+    std::ofstream(path("old.txt")) << std::string(500, 'x');
+    PtyTerminal terminal = start();
+    ASSERT_TRUE(started(terminal));
+    EXPECT_FALSE(writeRefused(terminal, "old.txt"));
+    EXPECT_EQ(contentOf(path("old.txt")), "first line\r\nsecond line\r\n");
+    EXPECT_TRUE(writeRefused(terminal, "sub"));
+    EXPECT_TRUE(writeRefused(terminal, "NUL"));
+    EXPECT_TRUE(writeRefused(terminal, "sub\\con.txt"));
+    EXPECT_FALSE(writeRefused(terminal, "new.txt"));
+    EXPECT_EQ(contentOf(path("new.txt")), "first line\r\nsecond line\r\n");
+    // Nothing is left behind: no temporary file beside the ones written.
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{"doc.exe", "doc.txt", "new.txt", "old.txt", "sub"}));
+    terminal.send(sent::esc);
+    EXPECT_EQ(exitCodeOf(terminal.waitForExit(std::chrono::seconds(20))), 0);
+}
+
+TEST_F(UnderWine, ACommandRunsThroughCmdExe) {
+    pack("menu\n~/X{echo ran>ran.txt}\n");
+    PtyTerminal terminal = start();
+    ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("Press any key"); },
+                                 std::chrono::seconds(60)));
+    EXPECT_EQ(contentOf(path("ran.txt")), "ran\r\n");
+    terminal.send(" ");
+    ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("Press any key"); }));
+    terminal.signal(SIGTERM);
+    terminal.waitForExit(std::chrono::seconds(20));
+}
+
+TEST_F(UnderWine, CtrlCEndsTheProgramWithTheConsoleGivenBack) {
+    pack("some text\n");
+    PtyTerminal terminal = start();
+    ASSERT_TRUE(started(terminal));
+    terminal.send("\x03");
+    EXPECT_TRUE(terminal.waitForExit(std::chrono::seconds(20)));
+    EXPECT_TRUE(canonical(terminal.modes()));
+}
+
+TEST_F(UnderWine, IntoAPipeTheTextIsWrittenPlain) {
+    pack("~1Ecoloured~1F text\nline two\n");
+    const ProgramRun run = runProgram({"/usr/bin/env", "WINEPREFIX=" SELFDOC_WINE_PREFIX,
+                                       "WINEDEBUG=-all", wine, path("doc.exe")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const ProgramRun linux = runProgram({selfdoc, "view", path("doc.txt")});
+    EXPECT_EQ(run.out, linux.out);
 }
 
 }  // namespace
