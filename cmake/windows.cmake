@@ -24,6 +24,7 @@ if(SELFDOC_WINDOWS_RUNTIME STREQUAL "")
         INSTALL_COMMAND ""
         BUILD_ALWAYS ON
         USES_TERMINAL_BUILD ON
-        BUILD_BYPRODUCTS ${SELFDOC_WINDOWS_RUNTIME})
+        BUILD_BYPRODUCTS ${SELFDOC_WINDOWS_RUNTIME}
+                         ${CMAKE_BINARY_DIR}/windows-runtime/selfdoc-console-resize.exe)
     set(selfdoc_windows_runtime_built ON)
 endif()

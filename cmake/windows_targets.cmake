@@ -10,3 +10,10 @@ add_custom_command(TARGET selfdoc_windows_runtime POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:selfdoc_windows_runtime>
             -DLIMIT=${SELFDOC_RUNTIME_LIMIT} -P ${PROJECT_SOURCE_DIR}/runtime/check_size.cmake
     VERBATIM)
+
+# The console machine with the window's size from a file, for the tests under wine
+# (tests/windows/): a console under wine reports no resize of its terminal.
+add_executable(selfdoc_console_resize ${PROJECT_SOURCE_DIR}/tests/windows/console_resize_main.cpp)
+target_link_libraries(selfdoc_console_resize PRIVATE selfdoc_viewer selfdoc_console)
+set_target_properties(selfdoc_console_resize PROPERTIES OUTPUT_NAME selfdoc-console-resize)
+target_link_options(selfdoc_console_resize PRIVATE -static -s -Wl,--gc-sections)

@@ -39,22 +39,33 @@ std::optional<CursorPosition> ConsoleMachine::windowSize() const {
     return options_.windowSize ? options_.windowSize() : session_.windowSize();
 }
 
+// A window that grows large enough again gets the whole screen, also over a command's
+// output, which the notice has covered.
 void ConsoleMachine::checkWindowSize() {
     const bool small = !bigEnoughForScreen(windowSize());
-    if (small != tooSmall_) {
-        tooSmall_ = small;
-        handedOver_ = handedOver_ && small;
+    if (tooSmall_ && !small) {
+        handedOver_ = false;
     }
+    tooSmall_ = small;
 }
 
+// The notice is written again only when its words change, so that it does not flicker while
+// the size is looked at.
 void ConsoleMachine::flushScreen() {
     if (!session_.usable()) {
         return;
     }
     checkWindowSize();
     if (tooSmall_) {
-        session_.showText(sizeNotice(windowSize(), awaitingStart_));
-    } else if (!handedOver_) {
+        const std::string notice = sizeNotice(windowSize(), awaitingStart_);
+        if (notice != noticeShown_) {
+            session_.showText(notice);
+            noticeShown_ = notice;
+        }
+        return;
+    }
+    noticeShown_.clear();
+    if (!handedOver_) {
         session_.paint(cells_, cells_.cursor());
     }
 }

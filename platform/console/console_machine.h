@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "platform/cell_screen.h"
 #include "platform/console/console_session.h"
@@ -87,6 +88,7 @@ class ConsoleMachine final : public Machine {
     bool tooSmall_ = false;
     bool awaitingStart_ = false;  // the notice offers Esc and q to leave
     bool handedOver_ = false;     // a command has written on the screen
+    std::string noticeShown_;     // the size notice on the screen, empty when the cells are
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;
     std::optional<int> exitCode_;

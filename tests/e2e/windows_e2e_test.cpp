@@ -325,6 +325,37 @@ TEST_F(UnderWine, CtrlCEndsTheProgramWithTheConsoleGivenBack) {
     EXPECT_TRUE(canonical(terminal.modes()));
 }
 
+// The window's size comes from a file the test writes (tests/windows/console_resize_main.cpp).
+TEST_F(UnderWine, ASmallWindowShowsTheNoticeUntilItIsLargeEnough) {
+    const auto resize = [&](const char* size) { std::ofstream(path("size.txt")) << size; };
+    const std::vector<std::string> command = {
+        "/bin/sh", "-c",
+        "cd '" + folder_.path() + "' && exec '" + wine + "' '" SELFDOC_CONSOLE_RESIZE "' size.txt"};
+    resize("10 40");
+    {
+        PtyTerminal before(command, 25, 80, environment());
+        ASSERT_TRUE(before.waitFor([&] { return before.holds("press Esc or q to leave"); },
+                                   std::chrono::seconds(60)));
+        const std::string notice = "selfdoc needs a window of at least 80x25; this one is 40x10.";
+        EXPECT_EQ(before.row(0).substr(0, notice.size()), notice);
+        before.send("q");
+        EXPECT_EQ(exitCodeOf(before.waitForExit(std::chrono::seconds(20))), 0);
+    }
+    resize("25 80");
+    PtyTerminal terminal(command, 25, 80, environment());
+    ASSERT_TRUE(started(terminal));
+    resize("24 100");
+    terminal.send(sent::down);  // nothing wakes the wait but a key
+    ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("this one is 100x24."); }));
+    EXPECT_FALSE(terminal.holds("press Esc"));
+    resize("30 90");
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0002"));
+    EXPECT_NE(terminal.row(0).find("Resized"), std::string::npos);
+    EXPECT_EQ(terminal.row(1).substr(0, 6), "line 2");
+    terminal.send(sent::esc);
+    EXPECT_EQ(exitCodeOf(terminal.waitForExit(std::chrono::seconds(20))), 0);
+}
+
 TEST_F(UnderWine, IntoAPipeTheTextIsWrittenPlain) {
     pack("~1Ecoloured~1F text\nline two\n");
     const ProgramRun run = runProgram({"/usr/bin/env", "WINEPREFIX=" SELFDOC_WINE_PREFIX,
