@@ -358,8 +358,9 @@ TEST_F(UnderWine, ASmallWindowShowsTheNoticeUntilItIsLargeEnough) {
 
 TEST_F(UnderWine, IntoAPipeTheTextIsWrittenPlain) {
     pack("~1Ecoloured~1F text\nline two\n");
-    const ProgramRun run = runProgram({"/usr/bin/env", "WINEPREFIX=" SELFDOC_WINE_PREFIX,
-                                       "WINEDEBUG=-all", wine, path("doc.exe")});
+    const std::string prefix = std::string("WINEPREFIX=") + SELFDOC_WINE_PREFIX;
+    const ProgramRun run =
+        runProgram({"/usr/bin/env", prefix, "WINEDEBUG=-all", wine, path("doc.exe")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const ProgramRun linux = runProgram({selfdoc, "view", path("doc.txt")});
     EXPECT_EQ(run.out, linux.out);

@@ -18,7 +18,7 @@ namespace le = platform::little_endian;
 constexpr std::size_t peAt = 0x40;
 constexpr std::size_t optionalAt = peAt + 24;
 constexpr std::size_t optionalSize = 240;
-constexpr std::size_t certificateEntry = optionalAt + 112 + 4 * 8;
+constexpr std::size_t certificateEntry = optionalAt + 112 + std::size_t{4} * 8;
 constexpr std::size_t runtimeSize = 0x400;
 
 std::vector<std::uint8_t> sampleRuntime() {
