@@ -2,7 +2,8 @@
 # the main build (no ncurses, CLI11, terminal or POSIX host there): the runtime a packed
 # Windows program carries, static, small, and at most SELFDOC_RUNTIME_LIMIT bytes.
 set(SELFDOC_RUNTIME_LIMIT 262144 CACHE STRING "The largest the packed-document runtime may be")
-add_executable(selfdoc_windows_runtime ${PROJECT_SOURCE_DIR}/runtime/windows_main.cpp)
+add_executable(selfdoc_windows_runtime ${PROJECT_SOURCE_DIR}/runtime/windows_main.cpp
+               ${PROJECT_SOURCE_DIR}/runtime/libstdcxx_stubs.cpp)
 target_link_libraries(selfdoc_windows_runtime PRIVATE selfdoc_viewer selfdoc_console)
 set_target_properties(selfdoc_windows_runtime PROPERTIES OUTPUT_NAME selfdoc-runtime)
 target_link_options(selfdoc_windows_runtime PRIVATE -static -s -Wl,--gc-sections)
