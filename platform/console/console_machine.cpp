@@ -159,11 +159,15 @@ void ConsoleMachine::idle(WakeCondition until) {
 
 void ConsoleMachine::printString(std::span<const std::uint8_t> dollarTerminated) {
     const auto end = std::find(dollarTerminated.begin(), dollarTerminated.end(), '$');
-    if (handedOver_) {
+    const std::string text =
+        windows::fromCodePage437({reinterpret_cast<const char*>(dollarTerminated.data()),
+                                  static_cast<std::size_t>(end - dollarTerminated.begin())});
+    if (!session_.usable()) {
+        // No console to draw on (the refusal to start): the text goes out as it is.
+        ConsoleSession::writeToStandardOutput(text);
+    } else if (handedOver_) {
         // A command's output is on the screen: the text goes after it, as it would on DOS.
-        session_.writeText(
-            windows::fromCodePage437({reinterpret_cast<const char*>(dollarTerminated.data()),
-                                      static_cast<std::size_t>(end - dollarTerminated.begin())}));
+        session_.writeText(text);
     }
     for (auto byte = dollarTerminated.begin(); byte != end; ++byte) {
         teletype(*byte);

@@ -67,13 +67,24 @@ COORD at(int row, int column) {
 
 }  // namespace
 
+// Keys come from the console also when standard input is a file or a pipe, as they come
+// from the terminal on Linux.
 ConsoleSession::ConsoleSession() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD inputMode = 0;
     DWORD outputMode = 0;
-    if (!GetConsoleMode(input, &inputMode) || !GetConsoleMode(output, &outputMode)) {
+    if (!GetConsoleMode(output, &outputMode)) {
         return;
+    }
+    if (!GetConsoleMode(input, &inputMode)) {
+        ownInput_ = windows::OwnedHandle(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                     OPEN_EXISTING, 0, nullptr));
+        input = ownInput_.get();
+        if (!ownInput_.valid() || !GetConsoleMode(input, &inputMode)) {
+            return;
+        }
     }
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     screen_ = windows::OwnedHandle(
@@ -135,6 +146,11 @@ void ConsoleSession::writeText(std::string_view text) {
     const std::wstring wide = windows::toWide(text);
     DWORD written = 0;
     WriteConsoleW(screen_.get(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+void ConsoleSession::writeToStandardOutput(std::string_view text) {
+    windows::writeAll(GetStdHandle(STD_OUTPUT_HANDLE),
+                      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 void ConsoleSession::sound() {

@@ -35,6 +35,8 @@ class ConsoleSession {
     void showText(std::string_view text);
     // Writes UTF-8 text at the buffer's cursor, as a program's own output goes there.
     void writeText(std::string_view text);
+    // Without a console of its own: UTF-8 text written to standard output as it is.
+    static void writeToStandardOutput(std::string_view text);
     void sound();
 
     // Waits for input records within the time (-1 for no limit); false when none came.
@@ -58,6 +60,7 @@ class ConsoleSession {
 
   private:
     void* input_ = nullptr;
+    windows::OwnedHandle ownInput_;  // the console's input, opened when standard input is none
     void* reader_ = nullptr;
     windows::OwnedHandle screen_;
     std::uint32_t savedInputMode_ = 0;
