@@ -356,6 +356,25 @@ TEST_F(UnderWine, ASmallWindowShowsTheNoticeUntilItIsLargeEnough) {
     EXPECT_EQ(exitCodeOf(terminal.waitForExit(std::chrono::seconds(20))), 0);
 }
 
+// The program reads its document in front of the signature's certificate table.
+TEST_F(UnderWine, ASignedProgramShowsItsDocument) {
+    pack("signed text\n");
+    const ProgramRun key = runProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                       "-days", "2", "-subj", "/CN=selfdoc test", "-keyout",
+                                       path("key.pem"), "-out", path("cert.pem")});
+    ASSERT_EQ(key.exitCode, 0) << key.err;
+    const ProgramRun signing =
+        runProgram({"osslsigncode", "sign", "-certs", path("cert.pem"), "-key", path("key.pem"),
+                    "-in", path("doc.exe"), "-out", path("signed.exe")});
+    ASSERT_EQ(signing.exitCode, 0) << signing.out << signing.err;
+    std::filesystem::rename(path("signed.exe"), path("doc.exe"));
+    PtyTerminal terminal = start();
+    ASSERT_TRUE(started(terminal));
+    EXPECT_EQ(terminal.row(1).substr(0, 11), "signed text");
+    terminal.send(sent::esc);
+    EXPECT_EQ(exitCodeOf(terminal.waitForExit(std::chrono::seconds(20))), 0);
+}
+
 TEST_F(UnderWine, IntoAPipeTheTextIsWrittenPlain) {
     pack("~1Ecoloured~1F text\nline two\n");
     const std::string prefix = std::string("WINEPREFIX=") + SELFDOC_WINE_PREFIX;

@@ -3,7 +3,8 @@
 # says how long it took; a prefix made before is used as it is.
 set -euo pipefail
 prefix=$1
-export WINEPREFIX=$prefix WINEDEBUG=-all
+# No display, and neither Mono nor Gecko: wine would offer to download them.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 started=$(date +%s%N)
 if [ ! -f "$prefix/system.reg" ]; then
