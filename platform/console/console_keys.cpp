@@ -74,7 +74,9 @@ Held heldBy(std::uint32_t modifiers) {
             (modifiers & (modifier::leftAlt | modifier::rightAlt)) != 0};
 }
 
-bool onlyModifies(std::uint16_t virtualKey) {
+// The modifier and lock keys, the Windows and menu keys, and Pause: the BIOS gives no key
+// for any of them.
+bool givesNoKey(std::uint16_t virtualKey) {
     return virtualKey == vk::shift || virtualKey == vk::control || virtualKey == vk::menu ||
            virtualKey == vk::pause || virtualKey == vk::capsLock || virtualKey == vk::numLock ||
            virtualKey == vk::scrollLock ||
@@ -128,7 +130,7 @@ std::optional<Key> characterKey(char16_t character, Held held) {
 
 std::optional<Key> pcKeyFor(const ConsoleKey& record) {
     const std::uint16_t virtualKey = record.virtualKey;
-    if (!record.keyDown || onlyModifies(virtualKey)) {
+    if (!record.keyDown || givesNoKey(virtualKey)) {
         return std::nullopt;
     }
     const Held held = heldBy(record.modifiers);
