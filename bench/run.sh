@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" libbenchmark-dev less
+ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" \
+    "${windows_test_packages[@]}" libbenchmark-dev less
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSELFDOC_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)" >/dev/null
 
@@ -54,5 +55,15 @@ build-bench/selfdoc pack --dos examples/tour.txt -o "$work/TOUR.EXE"
 printf 'empty DOS document:     %9d bytes (the fixed part before the text, and one table entry)\n' \
     "$(stat -c %s "$work/EMPTY.EXE")"
 printf 'DOS tour:               %9d bytes\n' "$(stat -c %s "$work/TOUR.EXE")"
+build-bench/selfdoc pack --windows examples/tour.txt -o "$work/tour.exe"
+printf 'Windows runtime:        %9d bytes\n' \
+    "$(stat -c %s build-bench/windows-runtime/selfdoc-runtime.exe)"
+printf 'Windows tour:           %9d bytes\n' "$(stat -c %s "$work/tour.exe")"
+echo
+echo "== The Windows program under wine beside the Linux program: start to the first screen"
+rm -rf "$work/wine-prefix"
+bash tests/e2e/wine_prefix.sh "$work/wine-prefix"  # the first start of wine: a new prefix
+build-bench/bench/selfdoc_windows_bench "$work/tour" "$work/tour.exe" "$(command -v wine)" \
+    "$work/wine-prefix" 10
 echo
 node bench/browser_bench.mjs build-bench/selfdoc examples/tour.txt

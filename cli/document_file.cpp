@@ -11,6 +11,7 @@
 #include "cli/html_page.h"
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
+#include "image/pe_layout.h"
 #include "platform/host/file_sample.h"
 #include "platform/little_endian.h"
 
@@ -21,8 +22,10 @@ using platform::host::FileSample;
 
 // The start of a file is read whole up to this: it holds any text, page or DOS file.
 constexpr std::size_t headBytes = std::size_t{1} << 20;
-// A program keeps its document and trailer in its last bytes, no more than these.
+// A program keeps its document and trailer in its last bytes, no more than these; a signed
+// Windows program has its certificate table after them.
 constexpr std::size_t tailBytes = image::largestPayload + image::trailerSize;
+constexpr std::size_t largestCertificateTable = std::size_t{256} << 10;
 // A program given through a pipe is read to its end for them, up to this.
 constexpr std::uint64_t largestProgram = std::uint64_t{64} << 20;
 
@@ -89,10 +92,34 @@ DocumentFile fromProgram(const FileSample& sample) {
     return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying, {}, false};
 }
 
+// A Windows program: a packed document when its trailer stands behind its sections, or in
+// front of the certificate table a signature appended; a program without a document when the
+// file ends with its sections; damaged otherwise.
+DocumentFile fromWindowsProgram(const FileSample& sample, const image::pe::PeHeaders& headers) {
+    const auto readRange = [&](std::uint64_t offset,
+                               std::size_t length) -> std::optional<std::vector<std::uint8_t>> {
+        const auto bytes = sample.range(offset, length);
+        if (bytes.size() != length) {
+            return std::nullopt;
+        }
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    auto read = image::pe::readWindowsProgram(headers, sample.size, readRange);
+    if (read) {
+        return LoadedDocument{std::move(*read), DocumentForm::WindowsProgram, {}, false};
+    }
+    if (image::pe::documentEnd(headers, sample.size) == headers.sectionsEnd) {
+        return NotADocument{"not a document: it is a Windows program without one", true};
+    }
+    return NotADocument{"not a usable packed Windows program: " + read.error().message, false};
+}
+
 // A DOS program: a document when its header is the layout's, and another program otherwise.
-// (A Windows program, whose header leads on to a PE header, is to be told apart here, before
-// the layout is asked.)
+// A Windows program's DOS header leads on to its PE header, which tells it apart first.
 DocumentFile fromDosProgram(const FileSample& sample) {
+    if (const auto headers = image::pe::readPeHeaders(sample.head)) {
+        return fromWindowsProgram(sample, *headers);
+    }
     if (!image::hasLegacyLayoutHeader(sample.head)) {
         return NotADocument{"not a document: it is a DOS program without one", true};
     }
@@ -132,8 +159,12 @@ Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
 }  // namespace
 
 Result<DocumentFile> readDocumentFile(const std::string& path) {
-    auto sample =
-        platform::host::sampleFile(path, {headBytes, tailBytes, largestProgram}, isProgram);
+    // A program keeps its document at its end: its last bytes are read too.
+    const auto endsWithDocument = [](std::span<const std::uint8_t> head) {
+        return isProgram(head) || image::pe::readPeHeaders(head).has_value();
+    };
+    auto sample = platform::host::sampleFile(
+        path, {headBytes, tailBytes + largestCertificateTable, largestProgram}, endsWithDocument);
     if (!sample) {
         return fail(sample.error());
     }

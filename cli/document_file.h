@@ -1,6 +1,7 @@
 // What a file is, told from its bytes alone: read once, within bounds, and judged as a whole.
-// A file is a packed document only when it is one throughout: a program with its trailer,
-// a DOS file of the layout, a page with its document where the page puts it. A damaged file
+// A file is a packed document only when it is one throughout: a program (ELF, or a Windows
+// PE32+ one) with its trailer, a DOS file of the layout, a page with its document where the
+// page puts it. A damaged file
 // of one of those forms, and a program that carries no document, are named as such;
 // anything else is a text. Every command that opens a document asks this one question.
 #pragma once
@@ -16,7 +17,7 @@
 
 namespace selfdoc::cli {
 
-enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage, Markdown };
+enum class DocumentForm { Text, LegacyPacked, SelfDisplaying, WebPage, Markdown, WindowsProgram };
 
 struct LoadedDocument {
     image::DocumentImage image;

@@ -8,10 +8,12 @@
 #include "cli/check_command.h"
 #include "cli/document_loader.h"
 #include "cli/dos_pack.h"
+#include "cli/embedded_runtime.h"
 #include "cli/html_page.h"
 #include "cli/markdown_input.h"
 #include "cli/web_template.h"
 #include "image/packed_executable.h"
+#include "image/pe_layout.h"
 #include "platform/cp437.h"
 #include "platform/host/host_files.h"
 
@@ -32,11 +34,12 @@ bool sameFile(const std::string& a, const std::string& b) {
            std::filesystem::weakly_canonical(a, code) == std::filesystem::weakly_canonical(b, code);
 }
 
-std::string defaultOutput(const std::string& input, bool html) {
+std::string defaultOutput(const std::string& input, const PackRequest& request) {
     const std::filesystem::path path(input);
-    if (html) {
+    if (request.html || request.windows) {
+        const char* extension = request.html ? ".html" : ".exe";
         return path.stem().empty() ? std::string()
-                                   : (path.parent_path() / path.stem()).string() + ".html";
+                                   : (path.parent_path() / path.stem()).string() + extension;
     }
     if (!path.has_extension() || path.stem().empty()) {
         return {};
@@ -61,6 +64,8 @@ const char* formName(DocumentForm form) {
     switch (form) {
         case DocumentForm::SelfDisplaying:
             return "self-displaying executable";
+        case DocumentForm::WindowsProgram:
+            return "Windows program (PE32+ console)";
         case DocumentForm::WebPage:
             return "web page";
         case DocumentForm::LegacyPacked:
@@ -113,6 +118,22 @@ int writePage(const image::DocumentImage& document, const std::string& output) {
     return written ? 0 : report(fileError, written.error().message);
 }
 
+// The Windows runtime built into selfdoc, then the document; a program's mode.
+int writeWindowsProgram(const image::DocumentImage& document, const std::string& output) {
+    const auto runtime = embeddedWindowsRuntime();
+    if (runtime.empty()) {
+        return report(fileError,
+                      "this selfdoc was built without the Windows runtime "
+                      "(configured with -DSELFDOC_WINDOWS=OFF)");
+    }
+    const auto program = image::pe::packWindowsProgram(runtime, document);
+    if (!program) {
+        return report(fileError, program.error().message);
+    }
+    const auto written = platform::host::writeFileAtomically(output, *program, 0755);
+    return written ? 0 : report(fileError, written.error().message);
+}
+
 }  // namespace
 
 int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
@@ -122,7 +143,7 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     }
     const std::string output = !request.output.empty() ? request.output
                                : request.dos           ? defaultDosOutput(request.input)
-                                                       : defaultOutput(request.input, request.html);
+                                                       : defaultOutput(request.input, request);
     if (output.empty()) {
         return report(usageError,
                       request.input + ": has no extension to drop; name the output with -o");
@@ -161,6 +182,9 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     }
     if (request.html) {
         return writePage(*checked.image, output);
+    }
+    if (request.windows) {
+        return writeWindowsProgram(*checked.image, output);
     }
     std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
     const auto payload = image::packedPayload(*checked.image, program.size());

@@ -23,6 +23,7 @@ struct PackRequest {
     bool force = false;                 // replace an existing file that is not a packed document
     bool dos = false;                   // a DOS executable with the 8086 viewer
     bool html = false;                  // one self-contained web page instead of an executable
+    bool windows = false;               // a Windows console program (PE32+)
     std::optional<std::string> notice;  // the DOS banner's rights notice: a file of five lines
     bool markdown = false;              // the input is Markdown, whatever its name
 };

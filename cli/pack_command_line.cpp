@@ -40,7 +40,11 @@ void addPackCommand(CLI::App& app, PackCommandLine& line) {
     packCommand
         ->add_option("--notice", line.notice, "The DOS banner's rights notice, up to five lines")
         ->needs(dosFlag);
+    CLI::Option* windowsFlag =
+        packCommand->add_flag("--windows", request.windows,
+                              "Write a Windows console program (default OUTPUT: INPUT as .exe)");
     htmlFlag->excludes(dosFlag);
+    windowsFlag->excludes(dosFlag)->excludes(htmlFlag);
     packCommand->add_flag("--transliterate", request.transliterate,
                           "Replace characters code page 437 lacks by their nearest forms");
     packCommand->add_flag("--slides", request.slides,

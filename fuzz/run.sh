@@ -8,7 +8,8 @@ source scripts/packages.sh
 ensure_packages "${build_packages[@]}" "${check_packages[@]}"
 seconds=${1:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DSELFDOC_FUZZ=ON -DSELFDOC_BUILD_TESTS=OFF -DSELFDOC_STATIC=OFF -DSELFDOC_WEB=OFF >/dev/null
+    -DSELFDOC_FUZZ=ON -DSELFDOC_BUILD_TESTS=OFF -DSELFDOC_STATIC=OFF -DSELFDOC_WEB=OFF \
+    -DSELFDOC_WINDOWS=OFF >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)" --target fuzz_loaders fuzz_packer fuzz_viewer fuzz_check fuzz_key_decoder fuzz_terminfo fuzz_markdown >/dev/null
 mkdir -p fuzz/findings
 for target in loaders packer viewer check key_decoder terminfo markdown; do

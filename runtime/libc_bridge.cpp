@@ -1,12 +1,10 @@
 // What libstdc++ and libgcc, built for glibc, expect of the C library beyond what musl
-// provides, and leaner stand-ins for the parts of libstdc++ that would bring in iostreams,
-// locales and the demangler. The runtime is one thread and catches only its own exception.
-#include <bits/functexcept.h>
+// provides. The runtime is one thread. (Its leaner stand-ins for parts of libstdc++ are in
+// libstdcxx_stubs.cpp, which the Windows runtime shares.)
 #include <sys/random.h>
 #include <time.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 // The names and signatures below are the C and C++ libraries' own, reserved as they are.
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
@@ -36,75 +34,4 @@ std::uint32_t arc4random() {
 }
 }
 
-// The failures libstdc++ reports by exceptions (out of memory, a length past the maximum, an
-// index out of range) are never caught here, so they end the program as an uncaught exception
-// would: by abort, whose signal gives the terminal back. Defining them keeps libstdc++'s own
-// versions out, which would bring in ios_base::failure and with it the locales.
-namespace std {
-void __throw_bad_exception() {
-    std::abort();
-}
-void __throw_bad_alloc() {
-    std::abort();
-}
-void __throw_bad_array_new_length() {
-    std::abort();
-}
-void __throw_bad_cast() {
-    std::abort();
-}
-void __throw_bad_typeid() {
-    std::abort();
-}
-void __throw_logic_error(const char*) {
-    std::abort();
-}
-void __throw_domain_error(const char*) {
-    std::abort();
-}
-void __throw_invalid_argument(const char*) {
-    std::abort();
-}
-void __throw_length_error(const char*) {
-    std::abort();
-}
-void __throw_out_of_range(const char*) {
-    std::abort();
-}
-void __throw_out_of_range_fmt(const char*, ...) {
-    std::abort();
-}
-void __throw_runtime_error(const char*) {
-    std::abort();
-}
-void __throw_range_error(const char*) {
-    std::abort();
-}
-void __throw_overflow_error(const char*) {
-    std::abort();
-}
-void __throw_underflow_error(const char*) {
-    std::abort();
-}
-void __throw_ios_failure(const char*) {
-    std::abort();
-}
-void __throw_ios_failure(const char*, int) {
-    std::abort();
-}
-void __throw_future_error(int) {
-    std::abort();
-}
-void __throw_bad_function_call() {
-    std::abort();
-}
-}  // namespace std
-
-// The default terminate handler prints the exception's demangled type, which brings in the
-// demangler (some 47 KB); a plain abort ends the program the same way.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() {
-    std::abort();
-}
-}  // namespace __gnu_cxx
 // NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)

@@ -45,6 +45,11 @@ LAYERS = [
     Layer("platform/emulated", ("selfdoc_emulated",), ("platform",), system=True),
     Layer("platform/terminal", ("selfdoc_terminal",), ("platform", "platform/host"), system=True),
     Layer("platform/browser", ("selfdoc_browser",), ("platform",), system=True),
+    # Windows files and commands, and the console machine: the nested mingw-w64 build's
+    # (the console's key mapping is built natively too, to be tested).
+    Layer("platform/windows", ("selfdoc_windows_host",), ("platform",), system=True),
+    Layer("platform/console", ("selfdoc_console", "selfdoc_console_keys"),
+          ("platform", "platform/windows"), system=True),
     Layer("dos", ("selfdoc_dos_viewer",), ()),
     Layer("image", ("selfdoc_image",), ("platform", "dos")),
     Layer("state", ("selfdoc_state",), ("image",)),
@@ -67,6 +72,10 @@ LAYERS = [
     # The program a packed document carries: cli/'s view code, and the viewer, alone.
     Layer("runtime", ("selfdoc_runtime",), ("cli", "viewer", "platform/terminal", "platform/host"),
           system=True, program=True, from_sources=True),
+    # The program a packed Windows document carries, of the nested mingw-w64 build, and the
+    # console machine with a window size from a file that the tests under wine start.
+    Layer("runtime/windows", ("selfdoc_windows_runtime", "selfdoc_console_resize"),
+          ("viewer", "platform/console"), system=True, program=True),
 ]
 BY_FOLDER = {layer.folder: layer for layer in LAYERS}
 BY_TARGET = {target: layer for layer in LAYERS for target in layer.targets}
@@ -183,7 +192,9 @@ def link_faults(root: pathlib.Path) -> list[str]:
             what = f"{layer.folder}/ builds from the sources of"
         else:
             expected = libraries_of(BY_FOLDER[name] for name in layer.on)
-            found = set().union(*(linked.get(target, set()) for target in layer.targets))
+            # A folder's own targets may link each other.
+            found = set().union(*(linked.get(target, set())
+                                  for target in layer.targets)) - set(layer.targets)
             what = f"{layer.folder}/ ({', '.join(layer.targets)}) links"
         for library in sorted(found - expected):
             owner = BY_TARGET.get(library)

@@ -31,6 +31,13 @@ build_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libnc
                 # selfdoc export: PNG through libpng, GIF through giflib (both linked in
                 # statically), and the screen font, Terminus in code page 437 (SIL OFL 1.1).
                 libpng-dev libgif-dev xfonts-terminus-dos)
+# The Windows runtime that pack --windows embeds is built with mingw-w64 in its win32 thread
+# model: the runtime is single-threaded, and the posix model would link winpthreads into
+# every packed program.
+build_packages+=(g++-mingw-w64-x86-64-win32)
+# The Windows program is tested under wine (wine64 runs the 64-bit program); signing after
+# packing with osslsigncode and a certificate that openssl makes.
+windows_test_packages=(wine wine64 osslsigncode openssl)
 # The web page is tested in Chromium, with a font for its screenshot.
 browser_packages=(chromium fonts-dejavu-core)
 # The export's tests read its PDFs with pdftotext and pdfinfo.

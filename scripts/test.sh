@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" "${check_packages[@]}" "${test_packages[@]}" "${export_test_packages[@]}"
+ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" "${check_packages[@]}" "${test_packages[@]}" "${export_test_packages[@]}" \
+    "${windows_test_packages[@]}"
 
 jobs=$(nproc)
 
@@ -26,7 +27,9 @@ run_suite() {
 bash fuzz/run.sh "${SELFDOC_FUZZ_SECONDS:-15}"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash scripts/lint.sh build
-# The web viewer is built once, by the plain build; the sanitizer build packs with its template.
+# The web viewer and the Windows runtime are built once, by the plain build; the sanitizer
+# build packs with them, and runs no wine tests (the Windows program is the same in both).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON \
-    -DSELFDOC_WEB_TEMPLATE="$PWD/build/web-page/selfdoc_page.html"
+    -DSELFDOC_WEB_TEMPLATE="$PWD/build/web-page/selfdoc_page.html" \
+    -DSELFDOC_WINDOWS_RUNTIME="$PWD/build/windows-runtime/selfdoc-runtime.exe"

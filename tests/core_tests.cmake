@@ -13,6 +13,7 @@ set(selfdoc_unit_test_sources
     image/code_scanner_test.cpp
     image/legacy_layout_test.cpp
     image/packed_executable_test.cpp
+    image/pe_layout_test.cpp
     image/text_import_test.cpp
     image/text_characters_test.cpp
     image/stored_format_test.cpp

@@ -18,7 +18,7 @@
 
 #include "platform/host/write_all.h"
 #include "platform/scan_codes.h"
-#include "platform/terminal/size_notice.h"
+#include "platform/size_notice.h"
 
 namespace selfdoc::platform::terminal {
 namespace {
@@ -30,7 +30,6 @@ constexpr CursorPosition restingPlace{screenRows - 1, 0};
 constexpr std::uint8_t acceptedMode = 3;
 constexpr std::uint8_t refusedMode = 0;  // no 80-column text mode: the viewer refuses it
 constexpr int escapeDelayMs = 25;
-constexpr double ticksPerSecond = 1193182.0 / 65536.0;
 
 // What a signal handler needs to give the terminal back: the modes from before, and the
 // bytes that reset attributes, keypad and cursor. Signal handlers can reach nothing else,
@@ -129,10 +128,6 @@ std::optional<CursorPosition> windowSize() {
     return CursorPosition{size.ws_row, size.ws_col};
 }
 
-bool bigEnough(const std::optional<CursorPosition>& size) {
-    return size && size->row >= screenRows && size->column >= screenColumns;
-}
-
 void writeAll(int fd, const char* data, std::size_t length) {
     host::writeAll(fd, {reinterpret_cast<const std::uint8_t*>(data), length});
 }
@@ -140,10 +135,7 @@ void writeAll(int fd, const char* data, std::size_t length) {
 }  // namespace
 
 TerminalMachine::TerminalMachine(TerminalOptions options, Capabilities caps)
-    : options_(options),
-      keyboardFd_(options_.keyboardFd),
-      caps_(std::move(caps)),
-      started_(std::chrono::steady_clock::now()) {
+    : options_(options), keyboardFd_(options_.keyboardFd), caps_(std::move(caps)) {
     if (!isatty(keyboardFd_) || !isatty(outputFd) || tcgetattr(keyboardFd_, &restore.saved) != 0) {
         return;
     }
@@ -162,7 +154,7 @@ TerminalMachine::TerminalMachine(TerminalOptions options, Capabilities caps)
     installHandlers();
     enterRawMode();
     painter_->invalidate(out_);
-    tooSmall_ = !bigEnough(size);
+    tooSmall_ = !bigEnoughForScreen(size);
     if (tooSmall_) {
         showSizeNotice(size);
     }
@@ -366,7 +358,7 @@ bool TerminalMachine::pollInput(int timeoutMs) {
 // stands in its place while the window is too small.
 void TerminalMachine::checkWindowSize() {
     const auto size = windowSize();
-    const bool small = !bigEnough(size);
+    const bool small = !bigEnoughForScreen(size);
     if (size) {
         painter_->setTerminalRows(size->row, out_);
         rememberResetBytes();
@@ -472,18 +464,7 @@ std::optional<Key> TerminalMachine::peekKey() {
 }
 
 std::uint32_t TerminalMachine::tickCount() {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_;
-    return static_cast<std::uint32_t>(std::floor(elapsed.count() * ticksPerSecond));
-}
-
-std::chrono::steady_clock::time_point TerminalMachine::tickAt(std::uint32_t tick) {
-    const std::uint32_t now = tickCount();
-    const std::uint32_t ahead = tick - now;  // the count wraps as the BIOS count does
-    if (ahead == 0 || ahead > 0x80000000u) {
-        return started_;
-    }
-    const std::chrono::duration<double> at((static_cast<double>(now) + ahead) / ticksPerSecond);
-    return started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(at);
+    return clock_.now();
 }
 
 // Blocks until new input arrives or the tick the loop waits for is due, also when a key
@@ -502,10 +483,7 @@ void TerminalMachine::idle(WakeCondition until) {
         awaitInput(-1);
         return;
     }
-    constexpr long long longestWaitMs = 24LL * 60 * 60 * 1000;
-    const auto wait = tickAt(*until.tick) - std::chrono::steady_clock::now();
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    awaitInput(static_cast<int>(std::clamp<long long>(ms, 0, longestWaitMs)));
+    awaitInput(static_cast<int>(clock_.millisecondsUntil(*until.tick)));
 }
 
 void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/painter.h"
+#include "platform/tick_clock.h"
 
 namespace selfdoc::platform::terminal {
 
@@ -120,8 +120,6 @@ class TerminalMachine final : public Machine {
     std::optional<FileHandle> openPrinter(std::string_view path);
     std::optional<FileHandle> startReplacing(std::string_view path);
     FileHandle remember(OpenFile file);
-    // When the tick count reaches the value; the past for one it has reached.
-    std::chrono::steady_clock::time_point tickAt(std::uint32_t tick);
 
     TerminalOptions options_;
     int keyboardFd_;
@@ -134,7 +132,7 @@ class TerminalMachine final : public Machine {
     bool raw_ = false;
     bool tooSmall_ = false;
     bool handedOver_ = false;  // a command has drawn on the terminal; nothing is painted
-    std::chrono::steady_clock::time_point started_;
+    TickClock clock_;
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;
     std::optional<int> exitCode_;

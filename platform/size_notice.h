@@ -1,5 +1,6 @@
 // What a window too small for the screen shows instead: what size is needed, and how to
-// leave. One notice for every moment the window is too small, at start and while reading.
+// leave. One notice for every moment the window is too small, at start and while reading,
+// worded once for every machine that has a window (the terminal, the Windows console).
 #pragma once
 
 #include <optional>
@@ -8,7 +9,7 @@
 
 #include "platform/text_mode.h"
 
-namespace selfdoc::platform::terminal {
+namespace selfdoc::platform {
 
 // The notice's rows laid out in a window of the size given (rows and columns; unknown when
 // the terminal does not say): words wrapped at its width, cut at its height, so that the
@@ -16,4 +17,8 @@ namespace selfdoc::platform::terminal {
 // the last column, where a character would scroll the window on many terminals.
 std::vector<std::string> sizeNoticeRows(const std::optional<CursorPosition>& size);
 
-}  // namespace selfdoc::platform::terminal
+inline bool bigEnoughForScreen(const std::optional<CursorPosition>& size) {
+    return size && size->row >= screenRows && size->column >= screenColumns;
+}
+
+}  // namespace selfdoc::platform

@@ -1,9 +1,9 @@
 // The small-window notice laid out in windows of every shape.
-#include "platform/terminal/size_notice.h"
+#include "platform/size_notice.h"
 
 #include <gtest/gtest.h>
 
-namespace selfdoc::platform::terminal {
+namespace selfdoc::platform {
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -36,4 +36,4 @@ TEST(SizeNotice, FitsTheWindowItIsShownIn) {
 }
 
 }  // namespace
-}  // namespace selfdoc::platform::terminal
+}  // namespace selfdoc::platform

@@ -1,10 +1,10 @@
 // The small-window notice, worded once and wrapped to the window.
-#include "platform/terminal/size_notice.h"
+#include "platform/size_notice.h"
 
 #include <algorithm>
 #include <string_view>
 
-namespace selfdoc::platform::terminal {
+namespace selfdoc::platform {
 namespace {
 
 std::vector<std::string> paragraphs(const std::optional<CursorPosition>& size) {
@@ -56,4 +56,4 @@ std::vector<std::string> sizeNoticeRows(const std::optional<CursorPosition>& siz
     return rows;
 }
 
-}  // namespace selfdoc::platform::terminal
+}  // namespace selfdoc::platform
