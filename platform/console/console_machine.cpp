@@ -129,6 +129,7 @@ Key ConsoleMachine::waitKey() {
         throw KeyboardClosed();
     }
     while (true) {
+        checkWindowSize();  // a key that comes with a window too small is one the notice meets
         if (tooSmall_ && !holdWhileTooSmall()) {
             throw KeyboardClosed();  // the reader left at the notice
         }

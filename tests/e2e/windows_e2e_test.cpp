@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,17 +158,27 @@ class SideBySide {
     std::optional<PtyTerminal> windows_;
 };
 
+// The Row field after End and then PgUp: the last screen's top line, a page back.
+std::string rowAfterEndAndPageUp(const std::string& document) {
+    const std::string text = contentOf(document);
+    const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    char field[16];
+    std::snprintf(field, sizeof field, "Row=%04d", lines - 23 + 1 - 23);
+    return field;
+}
+
 TEST(WindowsProgram, TheTourShowsAsOnLinuxAfterTheSameKeys) {
     SideBySide both(examples + "tour.txt", {});
+    const std::string pagedUp = rowAfterEndAndPageUp(examples + "tour.txt");
     ASSERT_TRUE(both.bothShow(24, "Row=0001,Col=001", std::chrono::seconds(60)));
     EXPECT_EQ(both.differencesOnceQuiet(), "");
     const struct {
         std::string_view keys;
         const char* status;
     } steps[] = {
-        {sent::pageDown, "Row=0024"}, {sent::down, "Row=0025"}, {sent::right, "Col=021"},
-        {sent::right, "Col=041"},     {sent::left, "Col=021"},  {sent::end, "Col=001"},
-        {sent::pageUp, "Row=0231"},   {sent::home, "Row=0001"},
+        {sent::pageDown, "Row=0024"},    {sent::down, "Row=0025"}, {sent::right, "Col=021"},
+        {sent::right, "Col=041"},        {sent::left, "Col=021"},  {sent::end, "Col=001"},
+        {sent::pageUp, pagedUp.c_str()}, {sent::home, "Row=0001"},
     };
     for (const auto& step : steps) {
         both.send(step.keys);

@@ -33,7 +33,7 @@ expect "auto cp437 utf-8 " selfdoc pack --encoding ""
 expect "json text " selfdoc check --format ""
 
 # Every option a command's --help lists is offered.
-for command in view pack unpack info check convert; do
+for command in view pack unpack info check convert export; do
     offered=$(complete_words selfdoc "$command" -)
     for option in $("$selfdoc" "$command" --help | grep -o -- '--[a-z0-9-]*' | sort -u); do
         grep -qx -- "$option" <<<"$offered" || fail "$command does not offer $option"
