@@ -59,6 +59,9 @@ class Painter {
     const std::string& left(int columns);
     void paintRow(const CellScreen& cells, int row, std::string& out);
     std::optional<int> firstChange(const CellScreen& cells, int row) const;
+    int lastChange(const CellScreen& cells, int row) const;
+    void clearInTextColour(const CellScreen& cells, std::string& out);
+    bool erasesIn(std::uint8_t attribute) const;
     void moveLines(Window window, int lines, bool up, std::string& out);
     void scrollInRegion(Window window, int lines, bool up, std::string& out);
     void fillOpenedRows(const CellScreen& cells, std::string& out);
@@ -77,6 +80,7 @@ class Painter {
     std::optional<CursorPosition> cursor_;   // where the terminal's cursor is
     bool pendingWrap_ = false;               // the cursor waits at the last column to wrap
     bool attributesReset_ = false;           // the terminal draws in its own default attributes
+    bool cleared_ = false;                   // nothing painted since the terminal was cleared
     struct Rows {
         int top = 0;
         int bottom = 0;
