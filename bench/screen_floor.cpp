@@ -34,11 +34,16 @@ std::string absolute(int row, int column) {
     return "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
+// Left by a few columns, backspaces are shorter.
 std::string sideways(int by) {
     if (by == 0) {
         return {};
     }
-    return "\x1B[" + number(std::abs(by)) + (by > 0 ? "C" : "D");
+    std::string move = "\x1B[" + number(std::abs(by)) + (by > 0 ? "C" : "D");
+    if (by < 0 && static_cast<std::size_t>(-by) < move.size()) {
+        move.assign(static_cast<std::size_t>(-by), '\b');
+    }
+    return move;
 }
 
 bool blank(const Shown& cell) {

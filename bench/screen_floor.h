@@ -1,11 +1,11 @@
 // The floor of a screen change: the fewest bytes, as far as this encoder finds them, that turn
 // what an xterm shows into the next screen. It is what a program would send that knew both
 // screens and nothing else mattered: every cursor move in its shortest form (absolute,
-// CR, LF, cursor up, right or left), colours in their shortest SGR, unchanged cells rewritten
-// where that is shorter than moving over them, erases to the end of a row in the colour of
-// its blank rest, rows in the colours in force first, a clear of the whole screen in the
-// colour that spares most, and a scroll of the text rows (2 to 24, the region set once) by as
-// many lines as the text moved.
+// CR, LF, cursor up, right, left or backspaces), colours in their shortest SGR, unchanged cells
+// rewritten where that is shorter than moving over them, erases to the end of a row in the colour
+// of its blank rest, rows in the colours in force first, a clear of the whole screen in the colour
+// that spares most, and a scroll of the text rows (2 to 24, the region set once) by as many lines
+// as the text moved.
 #pragma once
 
 #include <optional>
