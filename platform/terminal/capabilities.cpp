@@ -19,10 +19,12 @@ struct Source {
     std::function<std::string(const std::string&)> padded;
 };
 
+// The source is read while the description is made, and the entry outlives it: the entry's
+// strings are read where they are, not copied into each routine.
 Source terminfoSource(const terminfo::Entry& entry) {
-    return {[entry](const char* name) { return entry.text(name); },
-            [entry](const char* name) { return entry.number(name); },
-            [entry](const char* name) { return entry.flag(name); },
+    return {[&entry](const char* name) { return entry.text(name); },
+            [&entry](const char* name) { return entry.number(name); },
+            [&entry](const char* name) { return entry.flag(name); },
             [](const std::string& bytes) { return terminfo::withoutPadding(bytes); }};
 }
 

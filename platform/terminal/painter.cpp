@@ -85,10 +85,14 @@ Painter::Painter(const Capabilities& caps, int terminalRows)
                 caps_.background(colourIndex(caps_.colours, colour));
         }
     }
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        attributeSequences_[static_cast<std::size_t>(attribute)] =
-            attributeSequence(static_cast<std::uint8_t>(attribute));
+}
+
+const std::string& Painter::sequenceFor(std::uint8_t attribute) const {
+    if (!sequenceMade_[attribute]) {
+        attributeSequences_[attribute] = attributeSequence(attribute);
+        sequenceMade_[attribute] = true;
     }
+    return attributeSequences_[attribute];
 }
 
 // Eight colours, or none, show the bright half of the foreground as bold.
@@ -127,7 +131,7 @@ std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
     const bool boldOff = showsBold(from) && !showsBold(to);
     const bool reverseOff = showsReverse(from) && !showsReverse(to);
     if (blinkOff || boldOff || reverseOff) {
-        return attributeSequences_[to];
+        return sequenceFor(to);
     }
     std::string change;
     if ((from & 0x80) == 0 && (to & 0x80) != 0) {
@@ -224,7 +228,7 @@ void Painter::moveTo(int row, int column, std::string& out) {
     if (cursor_ && cursor_->row == row && cursor_->column == column && !pendingWrap_) {
         return;
     }
-    const std::string& absolute = address(row, column);
+    const std::string_view absolute = address(row, column);
     const std::string relative = cursor_ ? relativeMove(row, column) : std::string();
     out += !relative.empty() && relative.size() <= absolute.size() ? relative : absolute;
     pendingWrap_ = false;
@@ -258,12 +262,23 @@ std::string Painter::relativeMove(int row, int column) {
     return best;
 }
 
-const std::string& Painter::address(int row, int column) {
-    std::string& cached = addresses_[cellIndex(row, column)];
-    if (cached.empty()) {
-        cached = withoutDefaultColumn(caps_.moveTo(row, column));
+// Kept in one pool, each address where it was first needed: a table of 2000 strings would
+// be written through, page by page, before the first screen.
+std::string_view Painter::address(int row, int column) {
+    AddressSlot& slot = addresses_[cellIndex(row, column)];
+    if (slot.length == 0) {
+        const std::string formatted = withoutDefaultColumn(caps_.moveTo(row, column));
+        constexpr std::size_t longest = 0xFF;
+        constexpr std::size_t largestPool = 0xFFFFFF;
+        if (formatted.empty() || formatted.size() > longest ||
+            addressPool_.size() + formatted.size() > largestPool) {
+            return addressOverflow_ = formatted;  // formatted again when next needed
+        }
+        slot.offset = static_cast<std::uint32_t>(addressPool_.size());
+        slot.length = static_cast<std::uint32_t>(formatted.size());
+        addressPool_ += formatted;
     }
-    return cached;
+    return std::string_view(addressPool_).substr(slot.offset, slot.length);
 }
 
 const std::string& Painter::right(int columns) {

@@ -423,6 +423,28 @@ TEST(Painter, AnAddressToTheFirstColumnIsShort) {
     }
 }
 
+// An address too long for the painter's pool is formatted again each time it is needed.
+TEST(Painter, AnAddressTooLongToKeepStillMovesTheCursor) {
+    Capabilities caps = ansi();
+    caps.moveTo = [](int r, int c) {
+        return std::string(300, '.') + "<" + std::to_string(r) + "," + std::to_string(c) + ">";
+    };
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    for (const int row : {9, 12, 9}) {
+        cells.setCursor({row, 9});
+        cells.writeCharacter(static_cast<std::uint8_t>('a' + row), 0x07, 1);
+        out.clear();
+        painter.paint(cells, {row, 10}, out);
+        EXPECT_EQ(out, std::string(300, '.') + "<" + std::to_string(row) + ",9>" +
+                           static_cast<char>('a' + row))
+            << row;
+        cells.setCursor({row, 9});
+        cells.writeCharacter(' ', 0x07, 1);
+        painter.paint(cells, {row, 10}, out);
+    }
+}
+
 // Where the terminal has no scrolling region but can delete and insert lines, that moves
 // the window's rows and leaves the cursor on the opened row.
 TEST(Painter, WithoutARegionAWindowScrollDeletesAndInsertsLines) {
