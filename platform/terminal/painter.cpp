@@ -179,9 +179,12 @@ void Painter::clearInTextColour(const CellScreen& cells, std::string& out) {
     for (int row = 0; row < screenRows; ++row) {
         for (int column = 0; column < screenColumns; ++column) {
             const Cell cell = cells.at(row, column);
-            if ((cell.character == ' ' || cell.character == 0) && erasesIn(cell.attribute)) {
-                ++blanks[cell.attribute];
-            }
+            blanks[cell.attribute] += cell.character == ' ' || cell.character == 0 ? 1 : 0;
+        }
+    }
+    for (std::size_t attribute = 0; attribute < blanks.size(); ++attribute) {
+        if (blanks[attribute] != 0 && !erasesIn(static_cast<std::uint8_t>(attribute))) {
+            blanks[attribute] = 0;
         }
     }
     const auto most = std::max_element(blanks.begin(), blanks.end());
@@ -360,6 +363,7 @@ int Painter::blankRun(const CellScreen& cells, int row, int column) const {
 void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
     constexpr int shortestErasedRun = 8;
     const bool erases = caps_.backColourErase && !caps_.clearToEndOfLine.empty();
+    const int last = lastChange(cells, row);  // painting stops there or keeps it the last
     for (int column = 0; column < screenColumns; ++column) {
         const Cell wanted = cells.at(row, column);
         const bool canErase = erases && !showsReverse(wanted.attribute);
@@ -373,7 +377,7 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
         setAttribute(wanted.attribute, out);
         // Blanks up to the row's last change are written where that is shorter than an erase.
         const int eraseLength = static_cast<int>(caps_.clearToEndOfLine.size());
-        const int toLastChange = lastChange(cells, row) - column + 1;
+        const int toLastChange = last - column + 1;
         if (canErase && screenColumns - column > eraseLength && toLastChange >= eraseLength &&
             restIsBlank(cells, row, column)) {
             out += caps_.clearToEndOfLine;
