@@ -1,45 +1,43 @@
 #!/usr/bin/env bash
 # Runs every benchmark of selfdoc in a Release build: the micro-benchmarks on the emulated
-# machine, selfdoc beside less in pseudo-terminals, the idle costs, and the sizes.
+# machine, packed documents beside less and beside the floor in pseudo-terminals, the idle
+# costs, and the sizes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" \
-    "${windows_test_packages[@]}" libbenchmark-dev less
+    "${windows_test_packages[@]}" "${bench_packages[@]}"
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSELFDOC_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --parallel "$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for line in $(seq 1 600); do
-    printf 'L%04d %s\n' "$line" "$(printf 'lorem ipsum %.0s' 1 2 3 4 5 6 7)" | cut -c1-78
-done > "$work/text600.txt"
+# A varied text, the same on every machine: numbered lines of words drawn at random.
+build-bench/bench/selfdoc_varied_text 600 78 > "$work/varied600.txt"
 # Lines of one to three characters, in turn.
 for line in $(seq 1 600); do
     printf 'abc' | cut -c1-$((line % 3 + 1))
 done > "$work/short600.txt"
+# Every line the same words, numbered: kept only for one figure, labelled as such.
+for line in $(seq 1 600); do
+    printf 'L%04d %s\n' "$line" "$(printf 'lorem ipsum %.0s' 1 2 3 4 5 6 7)" | cut -c1-78
+done > "$work/repeated600.txt"
 : > "$work/empty.txt"
-build-bench/selfdoc pack "$work/empty.txt" -o "$work/empty"
 
 echo "== Micro-benchmarks (emulated machine)"
 build-bench/bench/selfdoc_micro_bench --benchmark_min_time=0.2
 echo
-echo "== selfdoc beside less: a plain text of 600 lines of 78 columns"
-build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc "$work/text600.txt"
-echo
-echo "== selfdoc beside less: the tour"
-build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc examples/tour.txt | sed -n '1,10p'
+echo "== Packed documents beside less and the floor"
+build-bench/bench/selfdoc_terminal_bench build-bench/selfdoc build-bench/bench/selfdoc-floor \
+    "$work" "$work/varied600.txt" "$work/short600.txt" examples/tour.txt "$work/repeated600.txt"
 echo
 echo "== Key costs: the 8086 viewer on the emulated CPU beside the C++ viewer"
 build-bench/bench/selfdoc_dos_key_costs
 echo
-echo "== Lean and quiet: a packed document's weight, one-line scrolls, a paused auto-scroll"
-build-bench/bench/selfdoc_terminal_bench --lean build-bench/selfdoc "$work/text600.txt" \
-    "$work/short600.txt" "$work/empty"
-echo
 echo "== Markdown: converting 50 KB, and view --watch from a save to the redrawn screen"
 build-bench/bench/selfdoc_markdown_bench --benchmark_min_time=0.2
 build-bench/bench/selfdoc_watch_bench build-bench/selfdoc
+echo
 echo "== selfdoc export: the tour to PDF, a recorded show, the sizes of each output"
 build-bench/bench/selfdoc_export_bench examples/tour.txt
 echo

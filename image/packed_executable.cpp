@@ -106,6 +106,7 @@ Result<DocumentImage> readPayload(const Trailer& trailer, std::uint64_t fileSize
     }
     image.text.assign(payload.begin() + headerSize,
                       payload.begin() + static_cast<std::ptrdiff_t>(headerSize + length));
+    image.lineStarts.reserve(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         image.lineStarts.push_back(le::read<std::uint16_t>(payload, headerSize + length + 2 * i));
     }

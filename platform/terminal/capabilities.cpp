@@ -19,10 +19,12 @@ struct Source {
     std::function<std::string(const std::string&)> padded;
 };
 
+// The source is read while the description is made, and the entry outlives it: the entry's
+// strings are read where they are, not copied into each routine.
 Source terminfoSource(const terminfo::Entry& entry) {
-    return {[entry](const char* name) { return entry.text(name); },
-            [entry](const char* name) { return entry.number(name); },
-            [entry](const char* name) { return entry.flag(name); },
+    return {[&entry](const char* name) { return entry.text(name); },
+            [&entry](const char* name) { return entry.number(name); },
+            [&entry](const char* name) { return entry.flag(name); },
             [](const std::string& bytes) { return terminfo::withoutPadding(bytes); }};
 }
 
@@ -32,7 +34,7 @@ struct BuiltIn {
     const char* name;
     const char* value;
 };
-constexpr std::array<BuiltIn, 18> builtInStrings = {{
+constexpr std::array<BuiltIn, 19> builtInStrings = {{
     {"cup", "\x1B[%i%p1%d;%p2%dH"},
     {"clear", "\x1B[H\x1B[2J"},
     {"sgr0", "\x1B[m"},
@@ -47,6 +49,7 @@ constexpr std::array<BuiltIn, 18> builtInStrings = {{
     {"cuf", "\x1B[%p1%dC"},
     {"cub", "\x1B[%p1%dD"},
     {"cuu1", "\x1B[A"},
+    {"cub1", "\b"},
     {"ech", "\x1B[%p1%dX"},
     {"setaf", "\x1B[3%p1%dm"},
     {"setab", "\x1B[4%p1%dm"},
@@ -154,6 +157,7 @@ std::optional<Capabilities> capabilitiesOf(const Source& source) {
     caps.deleteLine = text("dl1");
     caps.insertLine = text("il1");
     caps.cursorUp = text("cuu1");
+    caps.cursorLeft = text("cub1");
     caps.moveRight = withOne(source, "cuf");
     caps.moveLeft = withOne(source, "cub");
     caps.eraseCharacters = withOne(source, "ech");

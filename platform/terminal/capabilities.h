@@ -30,6 +30,7 @@ struct Capabilities {
     std::string deleteLine;     // the rows below move up
     std::string insertLine;     // the rows from the cursor move down
     std::string cursorUp;       // one row up, not past the scrolling region's top
+    std::string cursorLeft;     // one column left: a backspace on most terminals
     std::function<std::string(int row, int column)> moveTo;
     std::function<std::string(int columns)> moveRight;        // empty when there is none
     std::function<std::string(int columns)> moveLeft;         // empty when there is none

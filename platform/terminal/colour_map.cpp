@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::array<int, 8> ansiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
 
-RgbColour xterm256(int index) {
+constexpr RgbColour xterm256(int index) {
     if (index >= 232) {
         const int grey = 8 + 10 * (index - 232);
         return {grey, grey, grey};
@@ -26,12 +26,29 @@ int lightness(RgbColour colour) {
     return 299 * colour.red + 587 * colour.green + 114 * colour.blue;
 }
 
-int distance(RgbColour a, RgbColour b) {
+constexpr int distance(RgbColour a, RgbColour b) {
     const int r = a.red - b.red;
     const int g = a.green - b.green;
     const int bl = a.blue - b.blue;
     return r * r + g * g + bl * bl;
 }
+
+// Worked out by the compiler: the search of 240 colours for each of the 16 costs a
+// measurable part of the start otherwise.
+constexpr std::array<int, 16> nearestIndices = [] {
+    std::array<int, 16> nearest{};
+    for (std::size_t pc = 0; pc < nearest.size(); ++pc) {
+        int bestDistance = std::numeric_limits<int>::max();
+        for (int index = 16; index < 256; ++index) {
+            const int d = distance(pcPalette[pc], xterm256(index));
+            if (d < bestDistance) {
+                nearest[pc] = index;
+                bestDistance = d;
+            }
+        }
+    }
+    return nearest;
+}();
 
 }  // namespace
 
@@ -40,17 +57,7 @@ RgbColour pcColour(int index) {
 }
 
 int nearest256(int pcIndex) {
-    const RgbColour wanted = pcColour(pcIndex);
-    int best = 16;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int index = 16; index < 256; ++index) {
-        const int d = distance(wanted, xterm256(index));
-        if (d < bestDistance) {
-            best = index;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return nearestIndices[static_cast<std::size_t>(pcIndex & 15)];
 }
 
 int ansiOf(int pcIndex) {

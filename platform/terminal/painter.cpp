@@ -1,6 +1,8 @@
 // Painting the cells that changed, with the fewest bytes the terminal allows.
 #include "platform/terminal/painter.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "platform/terminal/colour_map.h"
 #include "platform/utf8.h"
@@ -17,6 +19,22 @@ std::size_t cellIndex(int row, int column) {
 namespace {
 
 constexpr int longestBridge = 4;
+
+// An ANSI cursor address to the first column needs no column: "\E[2;1H" is "\E[2H", and
+// "\E[1;1H" is "\E[H", the parameters' defaults.
+std::string withoutDefaultColumn(std::string address) {
+    constexpr std::string_view firstColumn = ";1H";
+    const std::string_view text = address;
+    if (text.size() <= 2 + firstColumn.size() || !text.starts_with("\x1B[") ||
+        !text.ends_with(firstColumn)) {
+        return address;
+    }
+    const std::string_view row = text.substr(2, text.size() - 2 - firstColumn.size());
+    if (row.find_first_not_of("0123456789") != std::string_view::npos) {
+        return address;
+    }
+    return row == "1" ? "\x1B[H" : "\x1B[" + std::string(row) + "H";
+}
 
 bool sgrParameters(std::string_view text) {
     return text.find_first_not_of("0123456789;") == std::string_view::npos;
@@ -67,10 +85,14 @@ Painter::Painter(const Capabilities& caps, int terminalRows)
                 caps_.background(colourIndex(caps_.colours, colour));
         }
     }
-    for (int attribute = 0; attribute < 256; ++attribute) {
-        attributeSequences_[static_cast<std::size_t>(attribute)] =
-            attributeSequence(static_cast<std::uint8_t>(attribute));
+}
+
+const std::string& Painter::sequenceFor(std::uint8_t attribute) const {
+    if (!sequenceMade_[attribute]) {
+        attributeSequences_[attribute] = attributeSequence(attribute);
+        sequenceMade_[attribute] = true;
     }
+    return attributeSequences_[attribute];
 }
 
 // Eight colours, or none, show the bright half of the foreground as bold.
@@ -109,7 +131,7 @@ std::string Painter::attributeChange(std::uint8_t from, std::uint8_t to) const {
     const bool boldOff = showsBold(from) && !showsBold(to);
     const bool reverseOff = showsReverse(from) && !showsReverse(to);
     if (blinkOff || boldOff || reverseOff) {
-        return attributeSequences_[to];
+        return sequenceFor(to);
     }
     std::string change;
     if ((from & 0x80) == 0 && (to & 0x80) != 0) {
@@ -140,15 +162,64 @@ void Painter::invalidate(std::string& out) {
     shown_.fill(std::nullopt);
     attribute_.reset();
     out += caps_.resetAttributes + caps_.clearScreen;
+    cleared_ = !caps_.clearScreen.empty();
     attributesReset_ = true;
     pendingWrap_ = false;
     cursor_ = caps_.clearScreen.empty() ? std::nullopt : std::optional(CursorPosition{0, 0});
 }
 
+// The screen just cleared is blank in the terminal's own colours, and a screen of text is
+// mostly blank in the text colour: where erasing takes the background, clearing in that
+// colour spares an erase or the blanks of every row.
+void Painter::clearInTextColour(const CellScreen& cells, std::string& out) {
+    if (!caps_.backColourErase) {
+        return;
+    }
+    std::array<int, 256> blanks{};
+    for (int row = 0; row < screenRows; ++row) {
+        for (int column = 0; column < screenColumns; ++column) {
+            const Cell cell = cells.at(row, column);
+            blanks[cell.attribute] += cell.character == ' ' || cell.character == 0 ? 1 : 0;
+        }
+    }
+    for (std::size_t attribute = 0; attribute < blanks.size(); ++attribute) {
+        if (blanks[attribute] != 0 && !erasesIn(static_cast<std::uint8_t>(attribute))) {
+            blanks[attribute] = 0;
+        }
+    }
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    constexpr int fewestRowsToClear = 2;
+    if (*most < fewestRowsToClear * screenColumns) {
+        return;
+    }
+    const auto fill = static_cast<std::uint8_t>(most - blanks.begin());
+    // Where the first clear has not gone out yet, this one takes its place.
+    const std::string firstClear = caps_.resetAttributes + caps_.clearScreen;
+    if (out.ends_with(firstClear)) {
+        out.resize(out.size() - firstClear.size());
+    }
+    setAttribute(fill, out);
+    out += caps_.clearScreen;
+    cursor_ = CursorPosition{0, 0};
+    pendingWrap_ = false;
+    for (int row = 0; row < screenRows; ++row) {
+        for (int column = 0; column < screenColumns; ++column) {
+            const Cell cell = cells.at(row, column);
+            const bool blank =
+                (cell.character == ' ' || cell.character == 0) && cell.attribute == fill;
+            shown_[cellIndex(row, column)] = blank ? cell : Cell{' ', fill};
+        }
+    }
+}
+
+// An erase fills with the background and nothing else: not blinking, bold or reversed.
+bool Painter::erasesIn(std::uint8_t attribute) const {
+    return (attribute & 0x80) == 0 && !showsBold(attribute) && !showsReverse(attribute);
+}
+
 void Painter::setAttribute(std::uint8_t attribute, std::string& out) {
     if (attribute_ != attribute) {
-        out +=
-            attribute_ ? attributeChange(*attribute_, attribute) : attributeSequences_[attribute];
+        out += attribute_ ? attributeChange(*attribute_, attribute) : sequenceFor(attribute);
         attribute_ = attribute;
     }
 }
@@ -160,7 +231,7 @@ void Painter::moveTo(int row, int column, std::string& out) {
     if (cursor_ && cursor_->row == row && cursor_->column == column && !pendingWrap_) {
         return;
     }
-    const std::string& absolute = address(row, column);
+    const std::string_view absolute = address(row, column);
     const std::string relative = cursor_ ? relativeMove(row, column) : std::string();
     out += !relative.empty() && relative.size() <= absolute.size() ? relative : absolute;
     pendingWrap_ = false;
@@ -194,12 +265,23 @@ std::string Painter::relativeMove(int row, int column) {
     return best;
 }
 
-const std::string& Painter::address(int row, int column) {
-    std::string& cached = addresses_[cellIndex(row, column)];
-    if (cached.empty()) {
-        cached = caps_.moveTo(row, column);
+// Kept in one pool, each address where it was first needed: a table of 2000 strings would
+// be written through, page by page, before the first screen.
+std::string_view Painter::address(int row, int column) {
+    AddressSlot& slot = addresses_[cellIndex(row, column)];
+    if (slot.length == 0) {
+        const std::string formatted = withoutDefaultColumn(caps_.moveTo(row, column));
+        constexpr std::size_t longest = 0xFF;
+        constexpr std::size_t largestPool = 0xFFFFFF;
+        if (formatted.empty() || formatted.size() > longest ||
+            addressPool_.size() + formatted.size() > largestPool) {
+            return addressOverflow_ = formatted;  // formatted again when next needed
+        }
+        slot.offset = static_cast<std::uint32_t>(addressPool_.size());
+        slot.length = static_cast<std::uint32_t>(formatted.size());
+        addressPool_ += formatted;
     }
-    return cached;
+    return std::string_view(addressPool_).substr(slot.offset, slot.length);
 }
 
 const std::string& Painter::right(int columns) {
@@ -214,14 +296,22 @@ const std::string& Painter::right(int columns) {
     return cached;
 }
 
+// A column or two left is shorter as that many single steps (backspaces) than as one move.
 const std::string& Painter::left(int columns) {
     static const std::string none;
-    if (!caps_.moveLeft || columns <= 0 || columns >= screenColumns) {
+    if ((!caps_.moveLeft && caps_.cursorLeft.empty()) || columns <= 0 || columns >= screenColumns) {
         return none;
     }
     std::string& cached = lefts_[static_cast<std::size_t>(columns)];
     if (cached.empty()) {
-        cached = caps_.moveLeft(columns);
+        cached = caps_.moveLeft ? caps_.moveLeft(columns) : std::string();
+        const auto steps = caps_.cursorLeft.size() * static_cast<std::size_t>(columns);
+        if (!caps_.cursorLeft.empty() && (cached.empty() || steps < cached.size())) {
+            cached.clear();
+            for (int step = 0; step < columns; ++step) {
+                cached += caps_.cursorLeft;
+            }
+        }
     }
     return cached;
 }
@@ -273,6 +363,7 @@ int Painter::blankRun(const CellScreen& cells, int row, int column) const {
 void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
     constexpr int shortestErasedRun = 8;
     const bool erases = caps_.backColourErase && !caps_.clearToEndOfLine.empty();
+    const int last = lastChange(cells, row);  // painting stops there or keeps it the last
     for (int column = 0; column < screenColumns; ++column) {
         const Cell wanted = cells.at(row, column);
         const bool canErase = erases && !showsReverse(wanted.attribute);
@@ -284,15 +375,21 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
             moveTo(row, column, out);
         }
         setAttribute(wanted.attribute, out);
-        const auto rest = static_cast<std::size_t>(screenColumns - column);
-        if (canErase && rest > caps_.clearToEndOfLine.size() && restIsBlank(cells, row, column)) {
+        // Blanks up to the row's last change are written where that is shorter than an erase.
+        const int eraseLength = static_cast<int>(caps_.clearToEndOfLine.size());
+        const int toLastChange = last - column + 1;
+        if (canErase && screenColumns - column > eraseLength && toLastChange >= eraseLength &&
+            restIsBlank(cells, row, column)) {
             out += caps_.clearToEndOfLine;
             for (int c = column; c < screenColumns; ++c) {
                 shown_[cellIndex(row, c)] = cells.at(row, c);
             }
             return;
         }
-        const int blanks = canErase && caps_.eraseCharacters ? blankRun(cells, row, column) : 0;
+        // Only the changed part of a blank run is worth an erase.
+        const int blanks = canErase && caps_.eraseCharacters
+                               ? std::min(blankRun(cells, row, column), toLastChange)
+                               : 0;
         if (blanks >= shortestErasedRun) {
             out += caps_.eraseCharacters(blanks);
             for (int c = column; c < column + blanks; ++c) {
@@ -320,6 +417,10 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
 // status row). A scroll still to be sent goes after the rows outside its window that are
 // painted first: the status row is then reached from the cursor's place beside it.
 void Painter::paint(const CellScreen& cells, CursorPosition cursor, std::string& out) {
+    if (cleared_) {
+        cleared_ = false;
+        clearInTextColour(cells, out);
+    }
     std::array<bool, screenRows> painted{};
     const auto paintInForce = [&](bool outsideScrollOnly) {
         for (int row = 0; row < screenRows && attribute_; ++row) {
@@ -342,6 +443,14 @@ void Painter::paint(const CellScreen& cells, CursorPosition cursor, std::string&
         }
     }
     moveTo(cursor.row, cursor.column, out);
+}
+
+int Painter::lastChange(const CellScreen& cells, int row) const {
+    int column = screenColumns - 1;
+    while (column > 0 && shown_[cellIndex(row, column)] == cells.at(row, column)) {
+        --column;
+    }
+    return column;
 }
 
 std::optional<int> Painter::firstChange(const CellScreen& cells, int row) const {
@@ -413,7 +522,7 @@ void Painter::fillOpenedRows(const CellScreen& cells, std::string& out) {
     const Cell last = cells.at(first, screenColumns - 1);
     const std::uint8_t fill = last.attribute;
     if (!caps_.backColourErase || (last.character != ' ' && last.character != 0) ||
-        (fill & 0x80) != 0 || showsBold(fill) || showsReverse(fill)) {
+        !erasesIn(fill)) {
         return;
     }
     setAttribute(fill, out);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <optional>
 #include <string>
 
@@ -36,9 +37,7 @@ class Painter {
     // terminal has no scrolling region.
     std::string regionReset() const;
     // The bytes that make the terminal draw in a PC attribute.
-    const std::string& sequenceFor(std::uint8_t attribute) const {
-        return attributeSequences_[attribute];
-    }
+    const std::string& sequenceFor(std::uint8_t attribute) const;
 
   private:
     std::string attributeSequence(std::uint8_t attribute) const;
@@ -54,11 +53,14 @@ class Painter {
     void moveTo(int row, int column, std::string& out);
     // The shortest move by CR, LF, cursor up, left and right; empty when none reaches.
     std::string relativeMove(int row, int column);
-    const std::string& address(int row, int column);
+    std::string_view address(int row, int column);
     const std::string& right(int columns);
     const std::string& left(int columns);
     void paintRow(const CellScreen& cells, int row, std::string& out);
     std::optional<int> firstChange(const CellScreen& cells, int row) const;
+    int lastChange(const CellScreen& cells, int row) const;
+    void clearInTextColour(const CellScreen& cells, std::string& out);
+    bool erasesIn(std::uint8_t attribute) const;
     void moveLines(Window window, int lines, bool up, std::string& out);
     void scrollInRegion(Window window, int lines, bool up, std::string& out);
     void fillOpenedRows(const CellScreen& cells, std::string& out);
@@ -70,13 +72,16 @@ class Painter {
     const Capabilities& caps_;
     int terminalRows_;
     std::array<std::optional<Cell>, CellScreen::cellCount> shown_{};
-    std::array<std::string, 256> attributeSequences_;
+    // Made when an attribute is first drawn in: a screen uses a handful of the 256.
+    mutable std::array<std::string, 256> attributeSequences_;
+    mutable std::bitset<256> sequenceMade_;
     std::array<std::string, 16> foregrounds_;
     std::array<std::string, 8> backgrounds_;
     std::optional<std::uint8_t> attribute_;  // the attribute the terminal draws in now
     std::optional<CursorPosition> cursor_;   // where the terminal's cursor is
     bool pendingWrap_ = false;               // the cursor waits at the last column to wrap
     bool attributesReset_ = false;           // the terminal draws in its own default attributes
+    bool cleared_ = false;                   // nothing painted since the terminal was cleared
     struct Rows {
         int top = 0;
         int bottom = 0;
@@ -91,7 +96,13 @@ class Painter {
                                             // scrolling region, where it is not the whole terminal
     // Formatted once: a terminfo string is a small program, and a move is made for every
     // changed run of cells.
-    std::array<std::string, CellScreen::cellCount> addresses_;
+    struct AddressSlot {
+        std::uint32_t offset : 24 = 0;
+        std::uint32_t length : 8 = 0;  // 0: not formatted yet
+    };
+    std::array<AddressSlot, CellScreen::cellCount> addresses_{};
+    std::string addressPool_;
+    std::string addressOverflow_;  // an address too long to keep, or none
     std::array<std::string, screenColumns> rights_;
     std::array<std::string, screenColumns> lefts_;
 };

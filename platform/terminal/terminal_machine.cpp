@@ -147,6 +147,9 @@ TerminalMachine::TerminalMachine(TerminalOptions options, Capabilities caps)
     restore.wakeRead = wake[0];
     restore.wakeWrite = wake[1];
     usable_ = true;
+    // A whole screen's bytes, held once: the first paint and every repaint fit in it.
+    constexpr std::size_t wholeScreenBytes = std::size_t{16} * 1024;
+    out_.reserve(wholeScreenBytes);
     decoder_ = KeyDecoder(caps_.keys);
     const auto size = windowSize();
     painter_ = std::make_unique<Painter>(caps_, size ? size->row : screenRows);

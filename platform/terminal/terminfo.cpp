@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -93,7 +94,11 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(const std::string& path) 
         ::close(fd);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(largestEntry + 1);
+    // As large as the file, and one byte more to see a file that grew meanwhile, which is
+    // passed over as one too large is.
+    const auto size =
+        std::min(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), largestEntry + 1);
+    std::vector<std::uint8_t> bytes(size + 1);
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -103,7 +108,7 @@ std::optional<std::vector<std::uint8_t>> readSmallFile(const std::string& path) 
         filled += static_cast<std::size_t>(count);
     }
     ::close(fd);
-    if (filled > largestEntry) {
+    if (filled > largestEntry || filled > size) {
         return std::nullopt;
     }
     bytes.resize(filled);
@@ -227,11 +232,9 @@ std::optional<Entry> Entry::parse(std::span<const std::uint8_t> bytes) {
             entry.strings_.emplace_back();  // absent or cancelled
             continue;
         }
-        std::string value;
-        for (std::size_t i = count(offset); i < table.size() && table[i] != 0; ++i) {
-            value.push_back(static_cast<char>(table[i]));
-        }
-        entry.strings_.emplace_back(std::move(value));
+        // Each string is made at its length, in one allocation.
+        const auto start = table.begin() + static_cast<std::ptrdiff_t>(offset);
+        entry.strings_.emplace_back(std::string(start, std::find(start, table.end(), 0)));
     }
     return entry;
 }

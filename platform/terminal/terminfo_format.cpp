@@ -27,19 +27,14 @@ class Formatter {
     }
 
   private:
+    // A full stack drops what is pushed and an empty one gives 0: a malformed string yields
+    // odd output, never a fault.
     void push(int value) {
-        if (stack_.size() < 64) {
-            stack_.push_back(value);
+        if (depth_ < stack_.size()) {
+            stack_[depth_++] = value;
         }
     }
-    int pop() {
-        if (stack_.empty()) {
-            return 0;
-        }
-        const int value = stack_.back();
-        stack_.pop_back();
-        return value;
-    }
+    int pop() { return depth_ == 0 ? 0 : stack_[--depth_]; }
 
     void step(char code) {
         switch (code) {
@@ -216,7 +211,8 @@ class Formatter {
     std::string_view code_;
     std::array<int, 2> parameters_;
     std::size_t at_ = 0;
-    std::vector<int> stack_;
+    std::array<int, 64> stack_{};  // on the stack: a string is formatted for every cursor move
+    std::size_t depth_ = 0;
     std::array<int, 26> dynamic_{};
     std::array<int, 26> fixed_{};
     std::string out_;

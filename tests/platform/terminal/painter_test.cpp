@@ -200,7 +200,7 @@ TEST(Painter, AWindowScrollUsesTheScrollingRegion) {
     EXPECT_EQ(out, "");  // sent with the next paint
     painter.paint(cells, {0, 0}, out);
     // Erasing takes the background, so the row opened in the colour in force is blank in it.
-    EXPECT_EQ(out, "<f231><b19><r1-23><23,0><ind><0,0>");
+    EXPECT_EQ(out, "<r1-23><23,0><ind><0,0>");
 }
 
 // The region stays set between scrolls. A Down from the status row is cursor up, a line feed
@@ -306,6 +306,143 @@ TEST(Painter, ALongBlankRunIsErasedInOne) {
     cells.writeCharacter('T', 0x70, 1);
     painter.paint(cells, {1, 0}, out);
     EXPECT_EQ(out, "<f16><b248><ech36>>36T<el>\r\n");  // the cursor was at 0,0
+}
+
+// A row's blank rest is erased only where the erase is shorter than the blanks up to the
+// row's last change: a short line after a longer one takes one or two blanks.
+TEST(Painter, BlanksWhereTheyAreShorterThanAnErase) {
+    Capabilities caps = ansi();
+    caps.clearToEndOfLine = "\x1B[K";
+    const struct {
+        const char* before;
+        const char* after;
+        const char* sent;
+    } rows[] = {
+        {"abc", "ab", "<5,2> \r\n"},       {"abc", "a", "<5,1>  \r\n"},
+        {"abcd", "a", "<5,1>\x1B[K\r\n"},  {"ab c", "a", "<5,1>\x1B[K\r\n"},
+        {"a  b", "a", "<5,3> \r\n"},       {"a", "abc", "<5,1>bc\r\n"},
+        {"abcdefgh", "", "<5,0>\x1B[K\n"},
+    };
+    for (const auto& row : rows) {
+        PaintedOnce t(caps);
+        auto& [caps_, painter, cells, out] = t;
+        const auto show = [&t](std::string_view text) {
+            t.cells.setCursor({5, 0});
+            t.cells.writeCharacter(' ', 0x1F, 80);
+            for (std::size_t column = 0; column < text.size(); ++column) {
+                t.cells.setCursor({5, static_cast<int>(column)});
+                t.cells.writeCharacter(static_cast<std::uint8_t>(text[column]), 0x1F, 1);
+            }
+        };
+        show(row.before);
+        painter.paint(cells, {6, 0}, out);
+        out.clear();
+        show(row.after);
+        painter.paint(cells, {6, 0}, out);
+        EXPECT_EQ(out, row.sent) << row.before << " to " << row.after;
+    }
+}
+
+// The first screen after a clear is mostly blank in the text colour: the clear is made in
+// that colour, which spares every row's erase, and takes the place of the first clear where
+// that has not gone out yet.
+TEST(Painter, TheClearedScreenIsClearedInTheTextColour) {
+    const Capabilities caps = ansi();
+    Painter painter(caps, 25);
+    CellScreen cells;
+    for (int row = 1; row <= 23; ++row) {
+        cells.setCursor({row, 0});
+        cells.writeCharacter(' ', 0x1F, 80);
+        cells.writeCharacter('a', 0x1F, 1);
+    }
+    std::string out;
+    painter.invalidate(out);
+    painter.paint(cells, {0, 0}, out);
+    EXPECT_EQ(out.rfind("<0><f231><b19><clear>\na\r\na\r\n", 0), 0u) << out;
+    const auto erases = [&out] {
+        int count = 0;
+        for (auto at = out.find("<el>"); at != std::string::npos; at = out.find("<el>", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(erases(), 2);  // rows 0 and 24 only, blank in 07h
+    out.clear();
+    painter.invalidate(out);
+    EXPECT_EQ(out, "<0><clear>");
+    out.clear();  // written out before the paint
+    painter.paint(cells, {0, 0}, out);
+    EXPECT_EQ(out.rfind("<0><f231><b19><clear>\na\r\n", 0), 0u) << out;
+    out.clear();
+    painter.invalidate(out);
+    cells = CellScreen();
+    painter.paint(cells, {0, 0}, out);  // blank in the colour the cells start in
+    EXPECT_EQ(out, "<0><f248><b16><clear>");
+}
+
+// A column or two to the left are backspaces, shorter than a move by a count.
+TEST(Painter, ShortMovesLeftAreSingleSteps) {
+    Capabilities caps = ansi();
+    caps.cursorLeft = "\b";
+    caps.moveLeft = [](int n) { return "\x1B[" + std::to_string(n) + "D"; };
+    caps.moveRight = [](int n) { return "\x1B[" + std::to_string(n) + "C"; };
+    const struct {
+        int columns;
+        const char* move;
+    } moves[] = {{1, "\n\b"}, {2, "\n\b\b"}, {3, "\n\b\b\b"}, {4, "\n\x1B[4D"}};
+    for (const auto& move : moves) {
+        PaintedOnce t(caps);
+        auto& [caps_, painter, cells, out] = t;
+        cells.setCursor({7, 50});
+        cells.writeCharacter('a', 0x07, 1);
+        cells.setCursor({8, 51 - move.columns});
+        cells.writeCharacter('b', 0x07, 1);
+        painter.paint(cells, {8, 52 - move.columns}, out);
+        EXPECT_EQ(out, "<7,50>a" + std::string(move.move) + "b") << move.columns;
+    }
+}
+
+// An ANSI address to the first column leaves the column out.
+TEST(Painter, AnAddressToTheFirstColumnIsShort) {
+    Capabilities caps = ansi();
+    caps.moveTo = [](int r, int c) {
+        return "\x1B[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+    };
+    const struct {
+        int row;
+        int column;
+        const char* sent;
+    } moves[] = {{10, 0, "\x1B[11Hx\x1B[H"}, {10, 4, "\x1B[11;5Hx\x1B[H"}};
+    for (const auto& move : moves) {
+        PaintedOnce t(caps);
+        auto& [caps_, painter, cells, out] = t;
+        cells.setCursor({move.row, move.column});
+        cells.writeCharacter('x', 0x07, 1);
+        painter.paint(cells, {0, 0}, out);
+        EXPECT_EQ(out, move.sent) << move.column;
+    }
+}
+
+// An address too long for the painter's pool is formatted again each time it is needed.
+TEST(Painter, AnAddressTooLongToKeepStillMovesTheCursor) {
+    Capabilities caps = ansi();
+    caps.moveTo = [](int r, int c) {
+        return std::string(300, '.') + "<" + std::to_string(r) + "," + std::to_string(c) + ">";
+    };
+    PaintedOnce t(caps);
+    auto& [caps_, painter, cells, out] = t;
+    for (const int row : {9, 12, 9}) {
+        cells.setCursor({row, 9});
+        cells.writeCharacter(static_cast<std::uint8_t>('a' + row), 0x07, 1);
+        out.clear();
+        painter.paint(cells, {row, 10}, out);
+        EXPECT_EQ(out, std::string(300, '.') + "<" + std::to_string(row) + ",9>" +
+                           static_cast<char>('a' + row))
+            << row;
+        cells.setCursor({row, 9});
+        cells.writeCharacter(' ', 0x07, 1);
+        painter.paint(cells, {row, 10}, out);
+    }
 }
 
 // Where the terminal has no scrolling region but can delete and insert lines, that moves
