@@ -297,7 +297,8 @@ void TerminalMachine::readInput() {
     std::uint8_t buffer[256];
     const ssize_t count = ::read(keyboardFd_, buffer, sizeof buffer);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-        throw KeyboardClosed();
+        closing_ = Closing::Gone;
+        return;
     }
     for (ssize_t i = 0; i < count; ++i) {
         if (buffer[i] == interruptByte || buffer[i] == suspendByte) {
@@ -320,10 +321,10 @@ void TerminalMachine::takeTerminalAgain() {
 
 bool TerminalMachine::awaitInput(int timeoutMs) {
     const bool arrived = pollInput(timeoutMs);
-    if (tooSmall_ && !holdWhileTooSmall()) {
-        throw LeftAtSizeNotice();
+    if (tooSmall_ && !closedForGood() && !holdWhileTooSmall()) {
+        closing_ = Closing::LeftAtSizeNotice;
     }
-    return arrived;
+    return arrived && !closedForGood();
 }
 
 bool TerminalMachine::pollInput(int timeoutMs) {
@@ -353,10 +354,11 @@ bool TerminalMachine::pollInput(int timeoutMs) {
     }
     if ((fds[0].revents & POLLIN) != 0) {
         readInput();
-        return true;
+        return !closedForGood();
     }
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        throw KeyboardClosed();
+        closing_ = Closing::Gone;
+        return false;
     }
     return ready > 0;
 }
@@ -393,7 +395,7 @@ void TerminalMachine::showSizeNotice(const std::optional<CursorPosition>& size) 
 bool TerminalMachine::holdWhileTooSmall() {
     while (decoder_.next()) {
     }
-    while (tooSmall_) {
+    while (tooSmall_ && !closedForGood()) {
         writeOut();
         if (!pollInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
             decoder_.waitingForMore()) {
@@ -412,9 +414,12 @@ bool TerminalMachine::awaitUsableSize() {
     return !usable_ || holdWhileTooSmall();
 }
 
-Key TerminalMachine::waitKey() {
-    if (!usable_) {
-        throw KeyboardClosed();
+KeyResult<Key> TerminalMachine::waitKey() {
+    if (!usable_ || closedForGood()) {
+        return KeyboardClosed{};
+    }
+    if (closing_ == Closing::Woken) {
+        closing_ = Closing::Open;  // the viewer waits again
     }
     flushScreen();
     while (true) {
@@ -435,11 +440,15 @@ Key TerminalMachine::waitKey() {
         }
         if (wakePending_) {
             wakePending_ = false;
-            throw WakeRequested();
+            closing_ = Closing::Woken;
+            return KeyboardClosed{};
         }
         if (!awaitInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
             decoder_.waitingForMore()) {
             decoder_.timeOut();
+        }
+        if (closedForGood()) {
+            return KeyboardClosed{};
         }
     }
 }
@@ -461,12 +470,15 @@ void TerminalMachine::noteUntilKey(std::string_view text) {
     }
 }
 
-std::optional<Key> TerminalMachine::peekKey() {
-    if (!usable_) {
-        throw KeyboardClosed();
+KeyResult<std::optional<Key>> TerminalMachine::peekKey() {
+    if (!usable_ || closedForGood()) {
+        return KeyboardClosed{};
     }
     if (!decoder_.front()) {
         awaitInput(0);
+        if (closedForGood()) {
+            return KeyboardClosed{};
+        }
     }
     return decoder_.front();
 }
@@ -491,6 +503,10 @@ std::chrono::steady_clock::time_point TerminalMachine::tickAt(std::uint32_t tick
 // spin on them. A loop that waits for a key alone sleeps until one comes. An escape sequence
 // left incomplete for the escape delay is taken as it stands.
 void TerminalMachine::idle(WakeCondition until) {
+    if (closedForGood()) {
+        sleepUntil(until);  // a wait for the clock still takes its time; no key can come
+        return;
+    }
     flushScreen();
     if (decoder_.waitingForMore()) {
         if (!awaitInput(escapeDelayMs)) {
@@ -502,10 +518,20 @@ void TerminalMachine::idle(WakeCondition until) {
         awaitInput(-1);
         return;
     }
+    awaitInput(msUntil(*until.tick));
+}
+
+int TerminalMachine::msUntil(std::uint32_t tick) {
     constexpr long long longestWaitMs = 24LL * 60 * 60 * 1000;
-    const auto wait = tickAt(*until.tick) - std::chrono::steady_clock::now();
+    const auto wait = tickAt(tick) - std::chrono::steady_clock::now();
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    awaitInput(static_cast<int>(std::clamp<long long>(ms, 0, longestWaitMs)));
+    return static_cast<int>(std::clamp<long long>(ms, 0, longestWaitMs));
+}
+
+void TerminalMachine::sleepUntil(WakeCondition until) {
+    if (until.tick) {
+        ::poll(nullptr, 0, msUntil(*until.tick));
+    }
 }
 
 void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated) {
