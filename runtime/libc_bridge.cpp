@@ -2,8 +2,6 @@
 // provides, and leaner stand-ins for the parts of libstdc++ that would bring in iostreams,
 // locales and the demangler, and for the unwinder. The runtime is one thread and throws nothing.
 #include <bits/functexcept.h>
-#include <sys/random.h>
-#include <time.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,26 +12,6 @@ extern "C" {
 
 // glibc's flag that lets libstdc++ skip atomic reference counts; the runtime starts no thread.
 char __libc_single_threaded = 1;
-
-struct dl_find_object;
-
-// glibc's fast lookup of unwind data; failing it sends the unwinder to dl_iterate_phdr,
-// which musl has.
-int _dl_find_object(void*, dl_find_object*) {
-    return -1;
-}
-
-// glibc's source of random numbers, behind std::random_device (the names of temporary
-// files); musl has the kernel's getrandom. Where that fails, the clock still varies.
-std::uint32_t arc4random() {
-    std::uint32_t value = 0;
-    if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        value = static_cast<std::uint32_t>(now.tv_nsec) ^ static_cast<std::uint32_t>(now.tv_sec);
-    }
-    return value;
-}
 }
 
 // The failures libstdc++ reports by exceptions (out of memory, a length past the maximum, an
