@@ -97,13 +97,13 @@ Cost costOf(const image::DocumentImage& document, const Action& action, bool dir
     cppMachine.addKeys(support::script(before));
     try {
         viewer::runViewer(cpp);
-    } catch (const platform::KeyboardClosed&) {
+    } catch (const platform::ClockStopped&) {
     }
     const std::uint64_t callsBefore = cppMachine.calls();
     cppMachine.addKeys(action.action);
     try {
         viewer::runMainLoop(cpp);
-    } catch (const platform::KeyboardClosed&) {
+    } catch (const platform::ClockStopped&) {
     }
     cost.cppCalls = cppMachine.calls() - callsBefore;
 

@@ -37,7 +37,7 @@ void ProbeMachine::count() {
 
 // A wait the document makes (a "~/W", or the key after a command) is answered at once; it
 // is told from the main loop's wait by the empty key check a "~/W" always makes just before.
-platform::Key ProbeMachine::waitKey() {
+platform::KeyResult<platform::Key> ProbeMachine::waitKey() {
     count();
     if (pending_) {
         return *std::exchange(pending_, std::nullopt);
@@ -61,7 +61,7 @@ platform::Key ProbeMachine::waitKey() {
 
 // Only an auto-scroll polls without a key on its way: once it has run its ticks, a key
 // stops it.
-std::optional<platform::Key> ProbeMachine::peekKey() {
+platform::KeyResult<std::optional<platform::Key>> ProbeMachine::peekKey() {
     count();
     if (!pending_ && clock_ - autoScrollSince_ > budget_.autoScrollTicks) {
         pending_ = harmlessKey;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -11,10 +12,12 @@
 
 namespace selfdoc::check {
 
+// Thrown through the viewer, which the selfdoc program builds with exceptions: the probe stops
+// the run from any machine call, not only from a wait for a key.
 // The viewer waits for the reader's next key in its main loop: the probe has its screen.
-class ScreenReached : public platform::KeyboardClosed {};
+class ScreenReached : public std::exception {};
 // The probe went on longer than its budget allows, with no screen to show for it.
-class ProbeStopped : public platform::KeyboardClosed {};
+class ProbeStopped : public std::exception {};
 
 struct ProbeBudget {
     std::uint64_t calls = 0;            // machine calls in one probe
@@ -45,8 +48,8 @@ class ProbeMachine final : public platform::Machine {
     void scrollWindowDown(platform::Window window, int lines, std::uint8_t attribute) override;
     void teletype(std::uint8_t character) override;
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
-    platform::Key waitKey() override;
-    std::optional<platform::Key> peekKey() override;
+    platform::KeyResult<platform::Key> waitKey() override;
+    platform::KeyResult<std::optional<platform::Key>> peekKey() override;
     std::uint32_t tickCount() override;
     // One tick whatever the loop waits for, as the emulated machine takes it.
     void idle(platform::WakeCondition until) override;

@@ -45,11 +45,8 @@ int runOnTerminal(const image::DocumentImage& document, int keyboardFd,
         return 0;  // the reader left before the window was large enough
     }
     viewer::Viewer viewer(machine, document, std::move(options));
-    try {
-        viewer::runViewer(viewer);
-    } catch (const platform::KeyboardClosed&) {
-        // The terminal has gone, or the reader left at the small-window notice.
-        return 0;
+    if (viewer::runViewer(viewer) == viewer::RunEnd::KeyboardClosed) {
+        return 0;  // the terminal has gone, or the reader left at the small-window notice
     }
     return machine.exitCode().value_or(0);
 }

@@ -51,21 +51,22 @@ int watchOnTerminal(const std::string& path, image::DocumentImage shown,
     std::string refusal;
     while (true) {
         viewer::Viewer viewer(machine, shown, options);
-        try {
-            if (!view) {
-                viewer::runViewer(viewer);
-            } else if (viewer::resumeViewer(viewer, *view)) {
-                if (!refusal.empty()) {
-                    machine.noteUntilKey(statusNote(path, refusal));
-                }
-                viewer::runMainLoop(viewer);
+        viewer::RunEnd end = viewer::RunEnd::Ended;
+        if (!view) {
+            end = viewer::runViewer(viewer);
+        } else if (viewer::resumeViewer(viewer, *view)) {
+            if (!refusal.empty()) {
+                machine.noteUntilKey(statusNote(path, refusal));
             }
+            end = viewer::runMainLoop(viewer);
+        }
+        if (end == viewer::RunEnd::Ended) {
             return machine.exitCode().value_or(0);
-        } catch (const platform::terminal::WakeRequested&) {
-            view = viewer.state.view;
-        } catch (const platform::KeyboardClosed&) {
+        }
+        if (machine.whyClosed() != platform::terminal::Closing::Woken) {
             return 0;
         }
+        view = viewer.state.view;
         auto reloaded = load();
         if (reloaded) {
             shown = std::move(*reloaded);

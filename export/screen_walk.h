@@ -32,8 +32,8 @@ class CellKeeper final : public platform::Machine {
     void scrollWindowDown(platform::Window window, int lines, std::uint8_t attribute) override;
     void teletype(std::uint8_t character) override;
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
-    platform::Key waitKey() override { return probe.waitKey(); }
-    std::optional<platform::Key> peekKey() override { return probe.peekKey(); }
+    platform::KeyResult<platform::Key> waitKey() override { return probe.waitKey(); }
+    platform::KeyResult<std::optional<platform::Key>> peekKey() override { return probe.peekKey(); }
     std::uint32_t tickCount() override { return probe.tickCount(); }
     void idle(platform::WakeCondition until) override { probe.idle(until); }
     void printString(std::span<const std::uint8_t> dollarTerminated) override;

@@ -84,7 +84,7 @@ platform::Key ShowMachine::answerWait() {
     return answerKey;
 }
 
-platform::Key ShowMachine::waitKey() {
+platform::KeyResult<platform::Key> ShowMachine::waitKey() {
     count();
     const bool documentWaits =
         continueKeyDue_ || (lastEmptyPeek_ != 0 && lastEmptyPeek_ + 1 == calls_);
@@ -105,13 +105,13 @@ platform::Key ShowMachine::waitKey() {
 
 // Only a loop that polls (the auto-scroll) sees the script's keys here: the check a wait of
 // the document makes to drop keys typed ahead must not take them.
-std::optional<platform::Key> ShowMachine::peekKey() {
+platform::KeyResult<std::optional<platform::Key>> ShowMachine::peekKey() {
     count();
     if (polling_ && keyDue()) {
-        return script_.front().key;
+        return std::optional<platform::Key>(script_.front().key);
     }
     lastEmptyPeek_ = calls_;
-    return std::nullopt;
+    return std::optional<platform::Key>{};
 }
 
 std::uint32_t ShowMachine::tickCount() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -23,7 +24,9 @@
 namespace selfdoc::exporting {
 
 // The run has reached its end: a wait for a key the script does not give, or its last tick.
-class ShowEnded : public platform::KeyboardClosed {};
+// Thrown from any machine call that moves the clock, through the viewer, which the selfdoc
+// program builds with exceptions.
+class ShowEnded : public std::exception {};
 
 struct ScrollMove {
     platform::Window window;
@@ -70,8 +73,8 @@ class ShowMachine final : public platform::Machine {
     void scrollWindowDown(platform::Window window, int lines, std::uint8_t attribute) override;
     void teletype(std::uint8_t character) override;
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
-    platform::Key waitKey() override;
-    std::optional<platform::Key> peekKey() override;
+    platform::KeyResult<platform::Key> waitKey() override;
+    platform::KeyResult<std::optional<platform::Key>> peekKey() override;
     std::uint32_t tickCount() override;
     void idle(platform::WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewer::Viewer viewer(machine, *built);
     try {
         viewer::runViewer(viewer);
-    } catch (const platform::KeyboardClosed&) {
+    } catch (const platform::ClockStopped&) {
     } catch (const platform::CallBudgetExceeded&) {
         std::abort();  // a lock-up
     }

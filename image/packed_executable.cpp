@@ -1,8 +1,6 @@
 // Writing and reading the payload and trailer of a self-displaying executable.
 #include "image/packed_executable.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -36,18 +34,6 @@ Failure refused(std::string why) {
 }
 
 }  // namespace
-
-// zlib takes at most a uInt of bytes at a time.
-std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
-    constexpr std::size_t largestPiece = 1u << 30;
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    while (!bytes.empty()) {
-        const std::size_t piece = std::min(bytes.size(), largestPiece);
-        crc = ::crc32(crc, bytes.data(), static_cast<uInt>(piece));
-        bytes = bytes.subspan(piece);
-    }
-    return static_cast<std::uint32_t>(crc);
-}
 
 std::vector<std::uint8_t> packedPayload(const DocumentImage& image, std::uint64_t programSize) {
     std::vector<std::uint8_t> payload(image.headerLine.begin(), image.headerLine.end());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/build_image.h"
+#include "image/crc32.h"
 #include "image/document_image.h"
 
 namespace selfdoc::image {
@@ -22,9 +23,6 @@ inline constexpr std::size_t trailerSize = 32;
 inline constexpr std::size_t payloadHeaderSize = 81 + 1 + 2 + 2;
 // No payload that keeps the image's invariants is longer.
 inline constexpr std::size_t largestPayload = payloadHeaderSize + textAndTableLimit;
-
-// CRC-32 as zlib and PNG compute it.
-std::uint32_t crc32(std::span<const std::uint8_t> bytes);
 
 // The payload and trailer that follow the program's bytes.
 std::vector<std::uint8_t> packedPayload(const DocumentImage& image, std::uint64_t programSize);

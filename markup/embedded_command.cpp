@@ -26,6 +26,12 @@ CommandOutcome endDrawing(state::ViewerState& state, state::Transfer transfer) {
     return {true, 0};
 }
 
+// The drawing ends where it stands, with no transfer: the viewer stops.
+CommandOutcome keyboardClosed(state::ViewerState& state) {
+    state.keyboardClosed = true;
+    return {true, 0};
+}
+
 // The bytes from position up to a "}" or CR, which is consumed and not copied; they are
 // copied raw, markup and all, into the cells, as many as fit. Returns the position after.
 template <typename Cells>
@@ -45,10 +51,23 @@ std::size_t skipBracedText(const std::vector<std::uint8_t>& text, std::size_t po
 // The key is the reader's chance to act, so a slide loop of waits goes on round after round.
 CommandOutcome waitForKey(const LineContext& context, std::size_t position) {
     auto& machine = context.machine;
-    while (machine.peekKey()) {
-        machine.waitKey();
+    while (true) {
+        const auto waiting = machine.peekKey();
+        if (waiting.closed()) {
+            return keyboardClosed(context.state);
+        }
+        if (!*waiting) {
+            break;
+        }
+        if (machine.waitKey().closed()) {
+            return keyboardClosed(context.state);
+        }
     }
-    const bool escaped = machine.waitKey().character == platform::character::escape;
+    const auto key = machine.waitKey();
+    if (key.closed()) {
+        return keyboardClosed(context.state);
+    }
+    const bool escaped = key->character == platform::character::escape;
     drawing::readerCanAct(context.state.cycleGuard);
     if (escaped) {
         return endDrawing(context.state, transfer::Exit{});

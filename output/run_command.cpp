@@ -49,11 +49,14 @@ std::optional<CommandTail> buildCommandTail(const std::vector<std::uint8_t>& tex
     return tail;
 }
 
-void runDocumentCommand(platform::Machine& machine, screen::TextScreen& screen,
-                        state::ScreenMode& mode, const std::vector<std::uint8_t>& text,
-                        std::size_t position, const CommandPermission& permission) {
+platform::KeyResult<std::monostate> runDocumentCommand(platform::Machine& machine,
+                                                       screen::TextScreen& screen,
+                                                       state::ScreenMode& mode,
+                                                       const std::vector<std::uint8_t>& text,
+                                                       std::size_t position,
+                                                       const CommandPermission& permission) {
     if (text[position] != '{') {
-        return;
+        return std::monostate{};
     }
     const std::optional<CommandTail> tail = buildCommandTail(text, position + 1);
     screen.clearWindow(platform::wholeScreen, platform::attribute::commandScreen);
@@ -64,7 +67,10 @@ void runDocumentCommand(platform::Machine& machine, screen::TextScreen& screen,
         nameRefusedCommand(screen, tail->commandText(), permission.howToAllow);
     }
     platform::printString(machine, image::texts::continueMessage);
-    machine.waitKey();
+    if (machine.waitKey().closed()) {
+        return platform::KeyboardClosed{};
+    }
+    return std::monostate{};
 }
 
 }  // namespace selfdoc::output

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/machine.h"
@@ -41,9 +42,13 @@ struct CommandPermission {
 // Given the position just after the X of "~/X": without a "{" there nothing happens.
 // Otherwise the screen is blanked in the command screen's attribute, the command runs (or,
 // not permitted, is named), and the continue message waits for a key. A text too long for a
-// tail is not run, and ends as a run that failed.
-void runDocumentCommand(platform::Machine& machine, screen::TextScreen& screen,
-                        state::ScreenMode& mode, const std::vector<std::uint8_t>& text,
-                        std::size_t position, const CommandPermission& permission);
+// tail is not run, and ends as a run that failed. Gives KeyboardClosed when no key can come
+// to go on.
+platform::KeyResult<std::monostate> runDocumentCommand(platform::Machine& machine,
+                                                       screen::TextScreen& screen,
+                                                       state::ScreenMode& mode,
+                                                       const std::vector<std::uint8_t>& text,
+                                                       std::size_t position,
+                                                       const CommandPermission& permission);
 
 }  // namespace selfdoc::output

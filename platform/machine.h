@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "platform/text_mode.h"
 
@@ -30,12 +30,27 @@ struct WakeCondition {
     std::optional<std::uint32_t> tick;
 };
 
-// Thrown by the keyboard functions when no key can ever arrive again (the terminal has
-// gone, or a test's key script has run out). The viewer never catches it: whoever started
-// the viewer does, and ends the run there.
-class KeyboardClosed : public std::runtime_error {
+// No key can ever arrive again: the terminal has gone, or a test's key script has run out.
+// Whoever reads keys passes it up unchanged and does nothing more; whoever started the
+// viewer ends the run there. A value rather than an exception, so that the runtime builds
+// without the unwinder.
+struct KeyboardClosed {
+    friend bool operator==(const KeyboardClosed&, const KeyboardClosed&) = default;
+};
+
+// What a read of the keyboard gives: the value, or KeyboardClosed.
+template <typename T>
+class [[nodiscard]] KeyResult {
   public:
-    KeyboardClosed() : std::runtime_error("no more keys can arrive") {}
+    KeyResult(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    KeyResult(KeyboardClosed) {}                      // NOLINT(google-explicit-constructor)
+
+    bool closed() const { return !value_.has_value(); }
+    const T& operator*() const { return *value_; }
+    const T* operator->() const { return &*value_; }
+
+  private:
+    std::optional<T> value_;
 };
 
 class Machine {
@@ -59,9 +74,9 @@ class Machine {
     virtual void storeVideoWord(std::uint16_t segment, std::uint16_t offset,
                                 std::uint16_t word) = 0;
 
-    // Keyboard BIOS. Both may throw KeyboardClosed.
-    virtual Key waitKey() = 0;
-    virtual std::optional<Key> peekKey() = 0;
+    // Keyboard BIOS. Both give KeyboardClosed once no key can arrive again.
+    virtual KeyResult<Key> waitKey() = 0;
+    virtual KeyResult<std::optional<Key>> peekKey() = 0;
 
     // The BIOS tick count: one count every 65536 periods of the 1193182 Hz timer.
     virtual std::uint32_t tickCount() = 0;

@@ -6,16 +6,20 @@
 
 namespace selfdoc::prompts {
 
-std::optional<std::string> askForFileName(platform::Machine& machine, screen::TextScreen& screen,
-                                          std::uint8_t& insertMode,
-                                          state::PromptField& fileNameField) {
+platform::KeyResult<std::optional<std::string>> askForFileName(platform::Machine& machine,
+                                                               screen::TextScreen& screen,
+                                                               std::uint8_t& insertMode,
+                                                               state::PromptField& fileNameField) {
     screen.biosSetCursor(image::texts::writePromptRow, 0);
     platform::printString(machine, image::texts::writePrompt);
-    if (editPromptField(machine, screen, insertMode, fileNameField) != EditEnd::Enter ||
-        fileNameField.cells[0] == 0) {
-        return std::nullopt;
+    const auto end = editPromptField(machine, screen, insertMode, fileNameField);
+    if (end.closed()) {
+        return platform::KeyboardClosed{};
     }
-    return fileNameField.text();
+    if (*end != EditEnd::Enter || fileNameField.cells[0] == 0) {
+        return std::optional<std::string>{};
+    }
+    return std::optional<std::string>(fileNameField.text());
 }
 
 }  // namespace selfdoc::prompts

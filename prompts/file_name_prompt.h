@@ -13,8 +13,10 @@ namespace selfdoc::prompts {
 
 // Prints the write prompt from row 2 of a cleared text area and edits the name; the name
 // when the reader pressed Enter on a field that is not empty, none on Esc or an empty name.
-std::optional<std::string> askForFileName(platform::Machine& machine, screen::TextScreen& screen,
-                                          std::uint8_t& insertMode,
-                                          state::PromptField& fileNameField);
+// KeyboardClosed when no key can come.
+platform::KeyResult<std::optional<std::string>> askForFileName(platform::Machine& machine,
+                                                               screen::TextScreen& screen,
+                                                               std::uint8_t& insertMode,
+                                                               state::PromptField& fileNameField);
 
 }  // namespace selfdoc::prompts

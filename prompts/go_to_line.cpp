@@ -39,19 +39,25 @@ std::optional<int> readLineNumber(const state::PromptField& field) {
 
 // The line becomes the top line as it is: no clamp, so the rows below the last line stay
 // blank; the column offset is kept.
-void goToLine(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
-              state::PromptField& lineNumberField, const image::DocumentImage& image,
-              state::ViewState& view) {
+platform::KeyResult<std::monostate> goToLine(platform::Machine& machine, screen::TextScreen& screen,
+                                             std::uint8_t& insertMode,
+                                             state::PromptField& lineNumberField,
+                                             const image::DocumentImage& image,
+                                             state::ViewState& view) {
     writePromptText(screen, image::texts::goToLinePrompt);
     screen.biosSetCursor(platform::statusRow, image::texts::lineNumberFieldColumn);
     auto& field = lineNumberField;
-    if (editPromptField(machine, screen, insertMode, field) == EditEnd::Enter &&
-        field.cells[0] != 0) {
+    const auto end = editPromptField(machine, screen, insertMode, field);
+    if (end.closed()) {
+        return platform::KeyboardClosed{};
+    }
+    if (*end == EditEnd::Enter && field.cells[0] != 0) {
         const auto number = readLineNumber(field);
         if (number && *number <= image.lineCount()) {
             view.topLine = static_cast<std::int16_t>(*number == 0 ? 0 : *number - 1);
         }
     }
+    return std::monostate{};
 }
 
 }  // namespace selfdoc::prompts

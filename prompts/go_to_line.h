@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <variant>
 
 #include "image/document_image.h"
 #include "platform/machine.h"
@@ -16,8 +17,10 @@ std::optional<int> readLineNumber(const state::PromptField& field);
 
 // Asks for a line number and makes that line the top line; refused input leaves the view.
 // The viewer redraws afterwards.
-void goToLine(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
-              state::PromptField& lineNumberField, const image::DocumentImage& image,
-              state::ViewState& view);
+platform::KeyResult<std::monostate> goToLine(platform::Machine& machine, screen::TextScreen& screen,
+                                             std::uint8_t& insertMode,
+                                             state::PromptField& lineNumberField,
+                                             const image::DocumentImage& image,
+                                             state::ViewState& view);
 
 }  // namespace selfdoc::prompts

@@ -27,7 +27,7 @@ class FieldEdit {
           field_(field),
           start_(screen.readCursor()) {}
 
-    EditEnd run();
+    platform::KeyResult<EditEnd> run();
 
   private:
     void place(int index) { screen_.biosSetCursor(start_.row, start_.column + index); }
@@ -51,10 +51,14 @@ class FieldEdit {
     int index_ = 0;
 };
 
-EditEnd FieldEdit::run() {
+platform::KeyResult<EditEnd> FieldEdit::run() {
     drawPromptField(screen_, field_);
     while (true) {
-        const platform::Key key = machine_.waitKey();
+        const auto read = machine_.waitKey();
+        if (read.closed()) {
+            return platform::KeyboardClosed{};
+        }
+        const platform::Key key = *read;
         if (key.character == platform::character::escape) {
             state::clearPromptField(field_);
             return EditEnd::Esc;
@@ -148,8 +152,8 @@ void FieldEdit::store(std::uint8_t character) {
 
 }  // namespace
 
-EditEnd editPromptField(platform::Machine& machine, screen::TextScreen& screen,
-                        std::uint8_t& insertMode, PromptField& field) {
+platform::KeyResult<EditEnd> editPromptField(platform::Machine& machine, screen::TextScreen& screen,
+                                             std::uint8_t& insertMode, PromptField& field) {
     return FieldEdit(machine, screen, insertMode, field).run();
 }
 

@@ -16,9 +16,9 @@ enum class EditEnd { Enter, Esc };
 // Edits the field from the cursor, where the caller has put the field's start, until Enter
 // or Esc; on Esc every cell is empty. Keys come from the machine; all screen work goes
 // through the BIOS, whatever the output path. insertMode is shared by every field. The
-// caller redraws the view afterwards.
-EditEnd editPromptField(platform::Machine& machine, screen::TextScreen& screen,
-                        std::uint8_t& insertMode, state::PromptField& field);
+// caller redraws the view afterwards. KeyboardClosed leaves the field as it stands.
+platform::KeyResult<EditEnd> editPromptField(platform::Machine& machine, screen::TextScreen& screen,
+                                             std::uint8_t& insertMode, state::PromptField& field);
 // capacity blanks in the typed attribute, then the stored characters; the cursor ends where
 // it began.
 void drawPromptField(screen::TextScreen& screen, const state::PromptField& field);

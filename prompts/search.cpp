@@ -120,12 +120,15 @@ void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std:
     }
 }
 
-bool findText(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
-              state::PromptField& searchString) {
+platform::KeyResult<bool> findText(platform::Machine& machine, screen::TextScreen& screen,
+                                   std::uint8_t& insertMode, state::PromptField& searchString) {
     writePromptText(screen, image::texts::findPrompt);
     screen.biosSetCursor(platform::statusRow, image::texts::findFieldColumn);
-    return editPromptField(machine, screen, insertMode, searchString) == EditEnd::Enter &&
-           searchString.cells[0] != 0;
+    const auto end = editPromptField(machine, screen, insertMode, searchString);
+    if (end.closed()) {
+        return platform::KeyboardClosed{};
+    }
+    return *end == EditEnd::Enter && searchString.cells[0] != 0;
 }
 
 namespace {

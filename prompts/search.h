@@ -44,8 +44,8 @@ inline constexpr std::size_t labelMarkerSize = 3;  // "~", "#" and the label cha
 void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std::uint8_t label);
 // Asks for the search string on the status row; true when a search is to start (Enter on a
 // field that is not empty).
-bool findText(platform::Machine& machine, screen::TextScreen& screen, std::uint8_t& insertMode,
-              state::PromptField& searchString);
+platform::KeyResult<bool> findText(platform::Machine& machine, screen::TextScreen& screen,
+                                   std::uint8_t& insertMode, state::PromptField& searchString);
 // Measures and folds the search string, then moves the view to the next line that holds it.
 void startTextSearch(const image::DocumentImage& image, state::ViewState& view,
                      state::PromptField& searchString, std::uint16_t& searchLength);

@@ -60,6 +60,10 @@ struct ViewerState {
     Transfer transfer;
     CycleGuard cycleGuard;
     bool ended = false;  // the program has ended; the viewer returns
+    // No key can arrive again: the viewer does nothing more and returns, leaving the screen
+    // as it stands.
+    bool keyboardClosed = false;
+    bool stopped() const { return ended || keyboardClosed; }
 };
 
 // The state at start-up: the document's header and colour, the fixed status row.

@@ -24,17 +24,25 @@ namespace {
 
 constexpr std::uint8_t space = platform::character::space;
 
-enum class KeyCheck { Go, Stop };
+enum class KeyCheck { Go, Stop, KeyboardClosed };
+
+// Takes the key that was seen waiting.
+bool take(Viewer& viewer) {
+    return !viewer.machine.waitKey().closed();
+}
 
 // Space pauses until the next Space; any other key is left waiting and stops the run.
 KeyCheck pause(Viewer& viewer) {
     while (true) {
-        if (const auto key = viewer.machine.peekKey()) {
+        const auto waiting = viewer.machine.peekKey();
+        if (waiting.closed()) {
+            return KeyCheck::KeyboardClosed;
+        }
+        if (const auto& key = *waiting) {
             if (key->character != space) {
                 return KeyCheck::Stop;
             }
-            viewer.machine.waitKey();
-            return KeyCheck::Go;
+            return take(viewer) ? KeyCheck::Go : KeyCheck::KeyboardClosed;
         }
         viewer.machine.idle({});  // only a key ends the pause
     }
@@ -43,21 +51,31 @@ KeyCheck pause(Viewer& viewer) {
 // Takes Insert, Delete and Space from the keyboard; any other key stops the run.
 KeyCheck checkKeys(Viewer& viewer, std::uint16_t& periodMask) {
     drawing::readerCanAct(viewer.state.cycleGuard);
-    while (const auto key = viewer.machine.peekKey()) {
+    while (true) {
+        const auto waiting = viewer.machine.peekKey();
+        if (waiting.closed()) {
+            return KeyCheck::KeyboardClosed;
+        }
+        const auto& key = *waiting;
+        if (!key) {
+            return KeyCheck::Go;
+        }
         if (key->scanCode == platform::scan::insert) {
-            viewer.machine.waitKey();
+            if (!take(viewer)) {
+                return KeyCheck::KeyboardClosed;
+            }
             periodMask = halvedPeriod(periodMask);
         } else if (key->scanCode == platform::scan::del) {
-            viewer.machine.waitKey();
+            if (!take(viewer)) {
+                return KeyCheck::KeyboardClosed;
+            }
             periodMask = doubledPeriod(periodMask);
         } else if (key->character == space) {
-            viewer.machine.waitKey();
-            return pause(viewer);
+            return take(viewer) ? pause(viewer) : KeyCheck::KeyboardClosed;
         } else {
             return KeyCheck::Stop;
         }
     }
-    return KeyCheck::Go;
 }
 
 // Until the count enters the next block of P ticks, or its high word changes. The keyboard
@@ -110,7 +128,12 @@ StepResult stepBackward(Viewer& viewer) {
 void autoScroll(Viewer& viewer, ScrollDirection direction) {
     std::uint16_t periodMask = startingPeriodMask;
     while (true) {
-        if (checkKeys(viewer, periodMask) == KeyCheck::Stop) {
+        const KeyCheck check = checkKeys(viewer, periodMask);
+        if (check == KeyCheck::KeyboardClosed) {
+            viewer.state.keyboardClosed = true;
+            return;
+        }
+        if (check == KeyCheck::Stop) {
             viewer.state.flags.autoScrollRequest = state::request::none;
             updateStatusLine(viewer);
             return;

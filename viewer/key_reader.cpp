@@ -26,10 +26,14 @@ bool flipsDirectVideo(const platform::Key& key) {
 
 }  // namespace
 
-KeyCommand readKey(Viewer& viewer) {
+platform::KeyResult<KeyCommand> readKey(Viewer& viewer) {
     namespace scan = platform::scan;
     while (true) {
-        const platform::Key key = viewer.machine.waitKey();
+        const auto read = viewer.machine.waitKey();
+        if (read.closed()) {
+            return platform::KeyboardClosed{};
+        }
+        const platform::Key key = *read;
         if (flipsDirectVideo(key)) {
             viewer.state.screenMode.directVideo ^= 1;
             continue;
@@ -38,13 +42,14 @@ KeyCommand readKey(Viewer& viewer) {
             std::find_if(keyBindings.begin(), keyBindings.end(),
                          [&](const KeyBinding& b) { return b.scanCode == key.scanCode; });
         if (bound != keyBindings.end()) {
-            return {bound->action, 0};
+            return KeyCommand{bound->action, 0};
         }
         if (key.scanCode >= scan::f1 && key.scanCode <= scan::f9) {
-            return {KeyAction::LabelJump, static_cast<std::uint8_t>('1' + key.scanCode - scan::f1)};
+            return KeyCommand{KeyAction::LabelJump,
+                              static_cast<std::uint8_t>('1' + key.scanCode - scan::f1)};
         }
         if (key.scanCode == scan::f10) {
-            return {KeyAction::LabelJump, '0'};
+            return KeyCommand{KeyAction::LabelJump, '0'};
         }
     }
 }

@@ -60,6 +60,6 @@ inline constexpr std::array<KeyBinding, 15> keyBindings{{
 
 // Waits for a key that selects an action. Keys are told apart by scan code; only the S key's
 // characters "S" and "s" are looked at: they flip directVideo and are no action.
-KeyCommand readKey(Viewer& viewer);
+platform::KeyResult<KeyCommand> readKey(Viewer& viewer);
 
 }  // namespace selfdoc::viewer

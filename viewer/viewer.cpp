@@ -54,9 +54,13 @@ bool startViewer(Viewer& viewer) {
     return true;
 }
 
-KeyCommand readObeyedKey(Viewer& viewer) {
+platform::KeyResult<KeyCommand> readObeyedKey(Viewer& viewer) {
     while (true) {
-        const KeyCommand command = readKey(viewer);
+        const auto read = readKey(viewer);
+        if (read.closed()) {
+            return read;
+        }
+        const KeyCommand command = *read;
         drawing::readerCanAct(viewer.state.cycleGuard);
         if (command.action != KeyAction::Up) {
             viewer.state.flags.textHidden = 0;
@@ -74,9 +78,20 @@ void jumpToLabel(Viewer& viewer, std::uint8_t label) {
     redrawView(viewer);
 }
 
+// The keyboard closed: the viewer stops with the screen as it stands.
+void stopForClosedKeyboard(Viewer& viewer) {
+    viewer.state.keyboardClosed = true;
+}
+
 void findText(Viewer& viewer) {
     auto& state = viewer.state;
-    if (prompts::findText(viewer.machine, viewer.screen, state.insertMode, state.searchString)) {
+    const auto asked =
+        prompts::findText(viewer.machine, viewer.screen, state.insertMode, state.searchString);
+    if (asked.closed()) {
+        stopForClosedKeyboard(viewer);
+        return;
+    }
+    if (*asked) {
         prompts::startTextSearch(viewer.image, state.view, state.searchString, state.searchLength);
     }
     redrawView(viewer);
@@ -96,8 +111,12 @@ void continueFind(Viewer& viewer) {
 
 void goToLine(Viewer& viewer) {
     auto& state = viewer.state;
-    prompts::goToLine(viewer.machine, viewer.screen, state.insertMode, state.lineNumberField,
-                      viewer.image, state.view);
+    if (prompts::goToLine(viewer.machine, viewer.screen, state.insertMode, state.lineNumberField,
+                          viewer.image, state.view)
+            .closed()) {
+        stopForClosedKeyboard(viewer);
+        return;
+    }
     redrawView(viewer);
 }
 
@@ -107,18 +126,32 @@ void goToLine(Viewer& viewer) {
 void writeDocument(Viewer& viewer) {
     auto& state = viewer.state;
     clearTextArea(viewer);
-    const auto name = prompts::askForFileName(viewer.machine, viewer.screen, state.insertMode,
-                                              state.fileNameField);
+    const auto asked = prompts::askForFileName(viewer.machine, viewer.screen, state.insertMode,
+                                               state.fileNameField);
+    if (asked.closed()) {
+        stopForClosedKeyboard(viewer);
+        return;
+    }
+    const auto& name = *asked;
     if (name && !output::writeDocument(viewer.machine, *name, viewer.image.text)) {
         prompts::writePromptText(viewer.screen, image::texts::writeFailedMessage);
-        viewer.machine.waitKey();
+        if (viewer.machine.waitKey().closed()) {
+            stopForClosedKeyboard(viewer);
+            return;
+        }
     }
     redrawView(viewer);
 }
 
-void runDocumentCommand(Viewer& viewer, std::size_t position) {
-    output::runDocumentCommand(viewer.machine, viewer.screen, viewer.state.screenMode,
-                               viewer.image.text, position, viewer.options.commands);
+// False when the keyboard closed.
+bool runDocumentCommand(Viewer& viewer, std::size_t position) {
+    if (output::runDocumentCommand(viewer.machine, viewer.screen, viewer.state.screenMode,
+                                   viewer.image.text, position, viewer.options.commands)
+            .closed()) {
+        stopForClosedKeyboard(viewer);
+        return false;
+    }
+    return true;
 }
 
 void carryOutKey(Viewer& viewer, const KeyCommand& command) {
@@ -201,7 +234,12 @@ void runMainLoopTurn(Viewer& viewer) {
         default:
             break;
     }
-    carryOutKey(viewer, readObeyedKey(viewer));
+    const auto command = readObeyedKey(viewer);
+    if (command.closed()) {
+        stopForClosedKeyboard(viewer);
+        return;
+    }
+    carryOutKey(viewer, *command);
 }
 
 // A one-line scroll asked for by a command is followed by a full redraw, unless the line it
@@ -225,8 +263,9 @@ struct TransferCarrier {
         scrollThenRedraw(viewer, scrollViewDown);
     }
     void operator()(state::transfer::RunCommandThenTop run) const {
-        runDocumentCommand(viewer, run.commandPosition);
-        goToTop(viewer);
+        if (runDocumentCommand(viewer, run.commandPosition)) {
+            goToTop(viewer);
+        }
     }
     void operator()(state::transfer::Search) const { startTextSearch(viewer); }
     void operator()(state::transfer::Exit) const { exitViewer(viewer); }
@@ -235,17 +274,36 @@ struct TransferCarrier {
 }  // namespace
 
 void carryOutTransfers(Viewer& viewer) {
-    while (state::isPending(viewer.state.transfer) && !viewer.state.ended) {
+    while (state::isPending(viewer.state.transfer) && !viewer.state.stopped()) {
         const state::Transfer transfer =
             std::exchange(viewer.state.transfer, state::transfer::None{});
         std::visit(TransferCarrier{viewer}, transfer);
     }
 }
 
-void runViewer(Viewer& viewer) {
-    if (startViewer(viewer)) {
-        runMainLoop(viewer);
+namespace {
+
+void loopUntilStopped(Viewer& viewer) {
+    while (!viewer.state.stopped()) {
+        carryOutTransfers(viewer);
+        if (!viewer.state.stopped()) {
+            runMainLoopTurn(viewer);
+        }
     }
+}
+
+RunEnd endOfRun(const Viewer& viewer) {
+    return viewer.state.keyboardClosed ? RunEnd::KeyboardClosed : RunEnd::Ended;
+}
+
+}  // namespace
+
+RunEnd runViewer(Viewer& viewer) {
+    viewer.state.keyboardClosed = false;
+    if (startViewer(viewer)) {
+        loopUntilStopped(viewer);  // the first screen's drawing may have met a closed keyboard
+    }
+    return endOfRun(viewer);
 }
 
 bool resumeViewer(Viewer& viewer, state::ViewState view) {
@@ -259,13 +317,10 @@ bool resumeViewer(Viewer& viewer, state::ViewState view) {
     return true;
 }
 
-void runMainLoop(Viewer& viewer) {
-    while (!viewer.state.ended) {
-        carryOutTransfers(viewer);
-        if (!viewer.state.ended) {
-            runMainLoopTurn(viewer);
-        }
-    }
+RunEnd runMainLoop(Viewer& viewer) {
+    viewer.state.keyboardClosed = false;  // keys may come again
+    loopUntilStopped(viewer);
+    return endOfRun(viewer);
 }
 
 void exitViewer(Viewer& viewer) {

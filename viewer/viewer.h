@@ -34,10 +34,14 @@ struct Viewer {
     screen::TextScreen screen;
 };
 
-// Runs the viewer until the program ends (state.ended). A display in a mode other than
-// 2, 3 or 7 is refused with a message and nothing drawn. Keyboard errors of the machine
-// (KeyboardClosed) pass through to the caller.
-void runViewer(Viewer& viewer);
+// How a run of the viewer ended: the program ended (state.ended), or no key could arrive
+// again (the machine's KeyboardClosed), where the viewer stopped with the screen as it
+// stood; the main loop may be run again once keys can come.
+enum class RunEnd { Ended, KeyboardClosed };
+
+// Runs the viewer until the program ends or the keyboard closes. A display in a mode other
+// than 2, 3 or 7 is refused with a message and nothing drawn.
+RunEnd runViewer(Viewer& viewer);
 
 // Starts the viewer on a document that replaces the one it showed, at the view it had: the
 // top line brought within the new length, the whole view drawn. False when the display is
@@ -45,7 +49,7 @@ void runViewer(Viewer& viewer);
 bool resumeViewer(Viewer& viewer, state::ViewState view);
 
 // The main loop alone, from its next turn: for a viewer already started.
-void runMainLoop(Viewer& viewer);
+RunEnd runMainLoop(Viewer& viewer);
 
 // Carries out the transfers that drawings recorded, one after another, until none is left.
 void carryOutTransfers(Viewer& viewer);

@@ -67,12 +67,12 @@ void BrowserMachine::showScreen() {
     page_.show(words_, cells_.cursor());
 }
 
-Key BrowserMachine::waitKey() {
+KeyResult<Key> BrowserMachine::waitKey() {
     showScreen();
     return page_.waitKey();
 }
 
-std::optional<Key> BrowserMachine::peekKey() {
+KeyResult<std::optional<Key>> BrowserMachine::peekKey() {
     return page_.peekKey();
 }
 

@@ -36,8 +36,8 @@ class BrowserMachine final : public Machine {
     }
     void teletype(std::uint8_t character) override { cells_.teletype(character); }
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
-    Key waitKey() override;
-    std::optional<Key> peekKey() override;
+    KeyResult<Key> waitKey() override;
+    KeyResult<std::optional<Key>> peekKey() override;
     std::uint32_t tickCount() override;
     void idle(WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;

@@ -124,14 +124,19 @@ void ConsoleMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset,
     }
 }
 
-Key ConsoleMachine::waitKey() {
-    if (!session_.usable()) {
-        throw KeyboardClosed();
-    }
-    while (true) {
+// No key can come again once the console's input has failed or the reader left at the
+// small-window notice.
+bool ConsoleMachine::keyboardClosed() {
+    closed_ = closed_ || !session_.usable() || session_.inputClosed();
+    return closed_;
+}
+
+KeyResult<Key> ConsoleMachine::waitKey() {
+    while (!keyboardClosed()) {
         checkWindowSize();  // a key that comes with a window too small is one the notice meets
         if (tooSmall_ && !holdWhileTooSmall()) {
-            throw KeyboardClosed();  // the reader left at the notice
+            closed_ = true;  // the reader left at the notice
+            break;
         }
         if (!keys_.empty()) {
             const Key key = keys_.front();
@@ -142,30 +147,35 @@ Key ConsoleMachine::waitKey() {
         flushScreen();
         awaitInput(-1);
     }
+    return KeyboardClosed{};
 }
 
-std::optional<Key> ConsoleMachine::peekKey() {
-    if (!session_.usable()) {
-        throw KeyboardClosed();
+KeyResult<std::optional<Key>> ConsoleMachine::peekKey() {
+    if (keyboardClosed()) {
+        return KeyboardClosed{};
     }
     if (keys_.empty() && session_.inputWaiting()) {
         session_.readKeys(keys_);
     }
     if (tooSmall_ || keys_.empty()) {
-        return std::nullopt;
+        return std::optional<Key>{};
     }
-    return keys_.front();
+    return std::optional<Key>{keys_.front()};
 }
 
 // Blocks until new input arrives or the tick the loop waits for is due, also when a key
 // already waits: a loop that waits for the clock does not look at the keys, and must not
-// spin on them.
+// spin on them. With the keyboard closed only the tick is waited for.
 void ConsoleMachine::idle(WakeCondition until) {
-    if (!session_.usable()) {
-        throw KeyboardClosed();
+    const int timeoutMs = until.tick ? static_cast<int>(clock_.millisecondsUntil(*until.tick)) : -1;
+    if (keyboardClosed()) {
+        if (timeoutMs >= 0) {
+            Sleep(static_cast<DWORD>(timeoutMs));
+        }
+        return;
     }
     flushScreen();
-    awaitInput(until.tick ? static_cast<int>(clock_.millisecondsUntil(*until.tick)) : -1);
+    awaitInput(timeoutMs);
 }
 
 void ConsoleMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

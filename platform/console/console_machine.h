@@ -52,8 +52,8 @@ class ConsoleMachine final : public Machine {
     }
     void teletype(std::uint8_t character) override;
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
-    Key waitKey() override;
-    std::optional<Key> peekKey() override;
+    KeyResult<Key> waitKey() override;
+    KeyResult<std::optional<Key>> peekKey() override;
     std::uint32_t tickCount() override { return clock_.now(); }
     void idle(WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
@@ -80,6 +80,7 @@ class ConsoleMachine final : public Machine {
     bool awaitInput(int timeoutMs);
     // Shows the notice until the window is large enough (true) or the reader leaves (false).
     bool holdWhileTooSmall();
+    bool keyboardClosed();
     FileHandle remember(OpenFile file);
 
     ConsoleOptions options_;
@@ -88,6 +89,7 @@ class ConsoleMachine final : public Machine {
     std::deque<Key> keys_;
     TickClock clock_;
     bool tooSmall_ = false;
+    bool closed_ = false;      // no key can come again
     bool handedOver_ = false;  // a command has written on the screen
     std::string noticeShown_;  // the size notice on the screen, empty when the cells are
     std::map<FileHandle, OpenFile> files_;

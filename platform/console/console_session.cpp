@@ -168,13 +168,14 @@ bool ConsoleSession::inputWaiting() const {
 }
 
 void ConsoleSession::readKeys(std::deque<Key>& keys) {
-    while (inputWaiting()) {
+    while (!inputClosed_ && inputWaiting()) {
         std::array<INPUT_RECORD, 64> records{};
         DWORD count = 0;
         if (!ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()),
                                &count) ||
             count == 0) {
-            throw KeyboardClosed();
+            inputClosed_ = true;  // no key can come again
+            return;
         }
         for (DWORD i = 0; i < count; ++i) {
             const INPUT_RECORD& record = records[i];

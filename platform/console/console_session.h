@@ -45,6 +45,8 @@ class ConsoleSession {
     // buffer's size changed, the focus moved) only wakes the wait, which then looks at the
     // window's size again.
     void readKeys(std::deque<Key>& keys);
+    // The input handle failed: no key can come again.
+    bool inputClosed() const { return inputClosed_; }
     bool inputWaiting() const;
 
     // The console as a command expects it (line input and echo), on the private buffer with
@@ -65,6 +67,7 @@ class ConsoleSession {
     windows::OwnedHandle screen_;
     std::uint32_t savedInputMode_ = 0;
     bool usable_ = false;
+    bool inputClosed_ = false;
     bool givenBack_ = false;
 };
 

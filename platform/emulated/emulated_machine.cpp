@@ -104,15 +104,15 @@ void EmulatedMachine::storeVideoWord(std::uint16_t segment, std::uint16_t offset
     }
 }
 
-Key EmulatedMachine::waitKey() {
+KeyResult<Key> EmulatedMachine::waitKey() {
     count();
     if (script_.empty()) {
-        throw KeyboardClosed();
+        return KeyboardClosed{};
     }
     const ScriptedKey next = script_.front();
     if (stopTick_ && next.dueTick > *stopTick_) {
         clock_ = std::max(clock_, *stopTick_ + 1);
-        throw KeyboardClosed();
+        return KeyboardClosed{};
     }
     script_.pop_front();
     clock_ = std::max(clock_, next.dueTick);
@@ -120,15 +120,15 @@ Key EmulatedMachine::waitKey() {
     return next.key;
 }
 
-std::optional<Key> EmulatedMachine::peekKey() {
+KeyResult<std::optional<Key>> EmulatedMachine::peekKey() {
     count();
     if (script_.empty() && !stopTick_) {
-        throw KeyboardClosed();
+        return KeyboardClosed{};
     }
     if (!script_.empty() && script_.front().dueTick <= clock_) {
-        return script_.front().key;
+        return std::optional<Key>(script_.front().key);
     }
-    return std::nullopt;
+    return std::optional<Key>{};
 }
 
 std::uint32_t EmulatedMachine::tickCount() {
@@ -140,7 +140,7 @@ void EmulatedMachine::idle(WakeCondition) {
     count();
     ++clock_;
     if (pastStop()) {
-        throw KeyboardClosed();
+        throw ClockStopped();
     }
 }
 

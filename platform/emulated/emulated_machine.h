@@ -2,10 +2,11 @@
 // script of keys each due at a virtual tick, a virtual clock that only idle and key waits
 // move, and records of everything printed, written and run. It does nothing else.
 //
-// The run ends (KeyboardClosed) when a key is asked for and the script has none left, or
-// when the clock passes the stop tick the test set. A run that goes on for more machine calls
-// than its budget allows without taking a key fails (CallBudgetExceeded): a document that
-// cycles for ever makes the test fail with a message instead of hanging.
+// The run ends when a key is asked for and the script has none left (KeyboardClosed), or
+// when the clock passes the stop tick the test set (ClockStopped, thrown from idle: the
+// viewer's waits for the clock read no key that could end them). A run that goes on for more
+// machine calls than its budget allows without taking a key fails (CallBudgetExceeded): a document
+// that cycles for ever makes the test fail with a message instead of hanging.
 #pragma once
 
 #include <array>
@@ -57,6 +58,12 @@ class CallBudgetExceeded : public std::runtime_error {
                              " machine calls without reading a key: the viewer cycles") {}
 };
 
+// Thrown by idle once the clock has passed the stop tick; whoever runs the viewer catches it.
+class ClockStopped : public std::runtime_error {
+  public:
+    ClockStopped() : std::runtime_error("the clock passed the stop tick") {}
+};
+
 class EmulatedMachine final : public Machine {
   public:
     explicit EmulatedMachine(std::uint8_t mode = 3) : mode_(mode) {}
@@ -101,8 +108,8 @@ class EmulatedMachine final : public Machine {
     void scrollWindowDown(Window window, int lines, std::uint8_t attribute) override;
     void teletype(std::uint8_t character) override;
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
-    Key waitKey() override;
-    std::optional<Key> peekKey() override;
+    KeyResult<Key> waitKey() override;
+    KeyResult<std::optional<Key>> peekKey() override;
     std::uint32_t tickCount() override;
     // One tick whatever the loop waits for: scripts count the ticks of every round.
     void idle(WakeCondition until) override;

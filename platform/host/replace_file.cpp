@@ -2,14 +2,16 @@
 #include "platform/host/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -66,12 +68,23 @@ std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The kernel's random bytes, or the clock where they cannot be had: names need only differ.
+// std::random_device would do the same and bring 3.5 KB of std::system_error along.
+std::uint32_t randomWord() {
+    std::uint32_t value = 0;
+    if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        value = static_cast<std::uint32_t>(now.tv_nsec) ^ static_cast<std::uint32_t>(now.tv_sec);
+    }
+    return value;
+}
+
 // A new file beside the target, named so that no other file is met; -1 when none can be
 // made, with errno telling why.
 int createTemporary(const std::string& target, std::string& name) {
-    std::random_device random;
     for (int attempt = 0; attempt < temporaryNameTries; ++attempt) {
-        const std::string suffix = eightHexDigits(random());
+        const std::string suffix = eightHexDigits(randomWord());
         name = inFolder(folderOf(target), "." + fileNameOf(target) + "." + suffix + ".tmp");
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {

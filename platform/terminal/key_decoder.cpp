@@ -17,61 +17,99 @@ constexpr std::size_t longestSequence = 16;
 constexpr std::uint8_t keypadFive = 0x4C;
 constexpr std::uint8_t f11 = 0x85;
 
-Key extended(std::uint8_t scanCode) {
+constexpr Key extended(std::uint8_t scanCode) {
     return {0x00, scanCode};
 }
 
-// The PC keypad's keys with Num Lock on: the character, and the scan code of the key, which
-// the viewer goes by (keypad 8 is Up there, and keypad 7 Home in a prompt).
-KeySequences applicationKeypad() {
-    return {
-        {"\x1BOp", {'0', scan::insert}},
-        {"\x1BOq", {'1', scan::end}},
-        {"\x1BOr", {'2', scan::down}},
-        {"\x1BOs", {'3', scan::pageDown}},
-        {"\x1BOt", {'4', scan::left}},
-        {"\x1BOu", {'5', keypadFive}},
-        {"\x1BOv", {'6', scan::right}},
-        {"\x1BOw", {'7', scan::home}},
-        {"\x1BOx", {'8', scan::up}},
-        {"\x1BOy", {'9', scan::pageUp}},
-        {"\x1BOn", {'.', scan::del}},
-        {"\x1BOj", {'*', 0x37}},
-        {"\x1BOk", {'+', 0x4E}},
-        {"\x1BOm", {'-', 0x4A}},
-        {"\x1BOo", {'/', 0x35}},
-        {"\x1BOM", {0x0D, scan::enter}},
-        {"\x1BOX", {'=', 0x0D}},
-        {"\x1BOI", {0x09, scan::tab}},
-        {"\x1BO ", {' ', scan::space}},
-        // The Linux console sends the PC keypad's plus as the VT keypad's comma.
-        {"\x1BOl", {'+', 0x4E}},
-    };
+// F1 to F10 by number from 1.
+constexpr Key function(int number) {
+    return extended(static_cast<std::uint8_t>(scan::f1 + number - 1));
 }
 
-// F1 to F4 as SS3 P to S and CSI 11~ to 14~; F5 to F10 as CSI 15~, 17~ to 21~, F1 to F5 on the
-// Linux console as CSI [A to [E; F11 and F12 as CSI 23~ and 24~, and CSI 25~ to 34~ (the
-// VT220's F13 to F20) as rxvt and the Linux console send them for Shift with F3 to F10.
-void addFunctionKeys(KeySequences& table) {
-    const char* const numbers[] = {"11", "12", "13", "14", "15", "17", "18", "19", "20", "21"};
-    for (int key = 0; key < 10; ++key) {
-        const Key f = extended(static_cast<std::uint8_t>(scan::f1 + key));
-        table.push_back({std::string("\x1B[") + numbers[key] + "~", f});
-        if (key < 4) {
-            table.push_back({std::string("\x1BO") + static_cast<char>('P' + key), f});
-        }
-        if (key < 5) {
-            table.push_back({std::string("\x1B[[") + static_cast<char>('A' + key), f});
-        }
-    }
-    table.push_back({"\x1B[23~", extended(f11)});
-    table.push_back({"\x1B[24~", extended(f11 + 1)});
-    const char* const shifted[] = {"25", "26", "28", "29", "31", "32", "33", "34"};
-    for (int key = 0; key < 8; ++key) {
-        table.push_back({std::string("\x1B[") + shifted[key] + "~",
-                         extended(static_cast<std::uint8_t>(0x56 + key))});
-    }
-}
+// A constant table rather than one built at start-up: building it took some 5 KB of code in
+// every packed document.
+constexpr KeySequence standardTable[] = {
+    {"\x1B[A", extended(scan::up)},
+    {"\x1BOA", extended(scan::up)},
+    {"\x1B[B", extended(scan::down)},
+    {"\x1BOB", extended(scan::down)},
+    {"\x1B[C", extended(scan::right)},
+    {"\x1BOC", extended(scan::right)},
+    {"\x1B[D", extended(scan::left)},
+    {"\x1BOD", extended(scan::left)},
+    {"\x1B[H", extended(scan::home)},
+    {"\x1BOH", extended(scan::home)},
+    {"\x1B[1~", extended(scan::home)},
+    {"\x1B[7~", extended(scan::home)},
+    {"\x1B[F", extended(scan::end)},
+    {"\x1BOF", extended(scan::end)},
+    {"\x1B[4~", extended(scan::end)},
+    {"\x1B[8~", extended(scan::end)},
+    {"\x1B[5~", extended(scan::pageUp)},
+    {"\x1B[6~", extended(scan::pageDown)},
+    {"\x1B[2~", extended(scan::insert)},
+    {"\x1B[3~", extended(scan::del)},
+    {"\x1B[E", extended(keypadFive)},
+    {"\x1BOE", extended(keypadFive)},
+    {"\x1B[G", extended(keypadFive)},
+    {"\x1B[Z", extended(scan::tab)},
+    // The PC keypad's keys with Num Lock on: the character, and the scan code of the key,
+    // which the viewer goes by (keypad 8 is Up there, and keypad 7 Home in a prompt).
+    {"\x1BOp", {'0', scan::insert}},
+    {"\x1BOq", {'1', scan::end}},
+    {"\x1BOr", {'2', scan::down}},
+    {"\x1BOs", {'3', scan::pageDown}},
+    {"\x1BOt", {'4', scan::left}},
+    {"\x1BOu", {'5', keypadFive}},
+    {"\x1BOv", {'6', scan::right}},
+    {"\x1BOw", {'7', scan::home}},
+    {"\x1BOx", {'8', scan::up}},
+    {"\x1BOy", {'9', scan::pageUp}},
+    {"\x1BOn", {'.', scan::del}},
+    {"\x1BOj", {'*', 0x37}},
+    {"\x1BOk", {'+', 0x4E}},
+    {"\x1BOm", {'-', 0x4A}},
+    {"\x1BOo", {'/', 0x35}},
+    {"\x1BOM", {0x0D, scan::enter}},
+    {"\x1BOX", {'=', 0x0D}},
+    {"\x1BOI", {0x09, scan::tab}},
+    {"\x1BO ", {' ', scan::space}},
+    // The Linux console sends the PC keypad's plus as the VT keypad's comma.
+    {"\x1BOl", {'+', 0x4E}},
+    // F1 to F4 as SS3 P to S and CSI 11~ to 14~; F5 to F10 as CSI 15~, 17~ to 21~, F1 to F5
+    // on the Linux console as CSI [A to [E.
+    {"\x1B[11~", function(1)},
+    {"\x1B[12~", function(2)},
+    {"\x1B[13~", function(3)},
+    {"\x1B[14~", function(4)},
+    {"\x1B[15~", function(5)},
+    {"\x1B[17~", function(6)},
+    {"\x1B[18~", function(7)},
+    {"\x1B[19~", function(8)},
+    {"\x1B[20~", function(9)},
+    {"\x1B[21~", function(10)},
+    {"\x1BOP", function(1)},
+    {"\x1BOQ", function(2)},
+    {"\x1BOR", function(3)},
+    {"\x1BOS", function(4)},
+    {"\x1B[[A", function(1)},
+    {"\x1B[[B", function(2)},
+    {"\x1B[[C", function(3)},
+    {"\x1B[[D", function(4)},
+    {"\x1B[[E", function(5)},
+    // F11 and F12 as CSI 23~ and 24~, and CSI 25~ to 34~ (the VT220's F13 to F20) as rxvt and
+    // the Linux console send them for Shift with F3 to F10.
+    {"\x1B[23~", extended(f11)},
+    {"\x1B[24~", extended(f11 + 1)},
+    {"\x1B[25~", extended(0x56)},
+    {"\x1B[26~", extended(0x57)},
+    {"\x1B[28~", extended(0x58)},
+    {"\x1B[29~", extended(0x59)},
+    {"\x1B[31~", extended(0x5A)},
+    {"\x1B[32~", extended(0x5B)},
+    {"\x1B[33~", extended(0x5C)},
+    {"\x1B[34~", extended(0x5D)},
+};
 
 struct Modifiers {
     bool shift = false;
@@ -153,25 +191,8 @@ bool endsSequence(char introducer, std::uint8_t byte) {
 
 }  // namespace
 
-KeySequences standardKeySequences() {
-    KeySequences table = {
-        {"\x1B[A", extended(scan::up)},      {"\x1BOA", extended(scan::up)},
-        {"\x1B[B", extended(scan::down)},    {"\x1BOB", extended(scan::down)},
-        {"\x1B[C", extended(scan::right)},   {"\x1BOC", extended(scan::right)},
-        {"\x1B[D", extended(scan::left)},    {"\x1BOD", extended(scan::left)},
-        {"\x1B[H", extended(scan::home)},    {"\x1BOH", extended(scan::home)},
-        {"\x1B[1~", extended(scan::home)},   {"\x1B[7~", extended(scan::home)},
-        {"\x1B[F", extended(scan::end)},     {"\x1BOF", extended(scan::end)},
-        {"\x1B[4~", extended(scan::end)},    {"\x1B[8~", extended(scan::end)},
-        {"\x1B[5~", extended(scan::pageUp)}, {"\x1B[6~", extended(scan::pageDown)},
-        {"\x1B[2~", extended(scan::insert)}, {"\x1B[3~", extended(scan::del)},
-        {"\x1B[E", extended(keypadFive)},    {"\x1BOE", extended(keypadFive)},
-        {"\x1B[G", extended(keypadFive)},    {"\x1B[Z", extended(scan::tab)},
-    };
-    const KeySequences keypad = applicationKeypad();
-    table.insert(table.end(), keypad.begin(), keypad.end());
-    addFunctionKeys(table);
-    return table;
+std::span<const KeySequence> standardKeySequences() {
+    return standardTable;
 }
 
 std::optional<Key> keyForByte(std::uint8_t byte) {
@@ -201,26 +222,35 @@ std::optional<Key> keyForByte(std::uint8_t byte) {
 }
 
 KeyDecoder::KeyDecoder(KeySequences sequences) : sequences_(std::move(sequences)) {
-    const KeySequences standard = standardKeySequences();
-    sequences_.insert(sequences_.end(), standard.begin(), standard.end());
     std::erase_if(sequences_, [](const auto& entry) {
         return entry.first.size() < 2 || entry.first[0] != '\x1B';
     });
 }
 
+// The terminal's own strings first, then the standard table.
 std::optional<Key> KeyDecoder::known(std::string_view bytes) const {
-    const auto found = std::find_if(sequences_.begin(), sequences_.end(),
-                                    [&](const auto& entry) { return entry.first == bytes; });
-    if (found == sequences_.end()) {
-        return std::nullopt;
+    const auto own = std::find_if(sequences_.begin(), sequences_.end(),
+                                  [&](const auto& entry) { return entry.first == bytes; });
+    if (own != sequences_.end()) {
+        return own->second;
     }
-    return found->second;
+    const auto standard =
+        std::find_if(std::begin(standardTable), std::end(standardTable),
+                     [&](const KeySequence& entry) { return entry.bytes == bytes; });
+    if (standard != std::end(standardTable)) {
+        return standard->key;
+    }
+    return std::nullopt;
 }
 
 bool KeyDecoder::isPrefix(std::string_view bytes) const {
-    return std::any_of(sequences_.begin(), sequences_.end(), [&](const auto& entry) {
-        return entry.first.size() > bytes.size() && entry.first.starts_with(bytes);
-    });
+    const auto longer = [&](std::string_view sequence) {
+        return sequence.size() > bytes.size() && sequence.starts_with(bytes);
+    };
+    return std::any_of(sequences_.begin(), sequences_.end(),
+                       [&](const auto& entry) { return longer(entry.first); }) ||
+           std::any_of(std::begin(standardTable), std::end(standardTable),
+                       [&](const KeySequence& entry) { return longer(entry.bytes); });
 }
 
 // A sequence the tables do not hold as it stands: the same key with Shift, Ctrl or Alt, in

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,10 +18,16 @@ namespace selfdoc::platform::terminal {
 
 using KeySequences = std::vector<std::pair<std::string, Key>>;
 
+// One entry of the constant table below.
+struct KeySequence {
+    std::string_view bytes;
+    Key key;
+};
+
 // The unmodified escape sequences of the usual terminals (xterm, VT100 and VT220, rxvt, the
 // Linux console, tmux and screen): cursor and editing keys in both cursor modes, the keypad in
 // application mode, F1 to F12. Shift, Ctrl and Alt forms are read from these by the decoder.
-KeySequences standardKeySequences();
+std::span<const KeySequence> standardKeySequences();
 
 class KeyDecoder {
   public:

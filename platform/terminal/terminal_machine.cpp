@@ -292,7 +292,8 @@ void TerminalMachine::readInput() {
     std::uint8_t buffer[256];
     const ssize_t count = ::read(keyboardFd_, buffer, sizeof buffer);
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-        throw KeyboardClosed();
+        closing_ = Closing::Gone;
+        return;
     }
     for (ssize_t i = 0; i < count; ++i) {
         if (buffer[i] == interruptByte || buffer[i] == suspendByte) {
@@ -315,10 +316,10 @@ void TerminalMachine::takeTerminalAgain() {
 
 bool TerminalMachine::awaitInput(int timeoutMs) {
     const bool arrived = pollInput(timeoutMs);
-    if (tooSmall_ && !holdWhileTooSmall()) {
-        throw LeftAtSizeNotice();
+    if (tooSmall_ && !closedForGood() && !holdWhileTooSmall()) {
+        closing_ = Closing::LeftAtSizeNotice;
     }
-    return arrived;
+    return arrived && !closedForGood();
 }
 
 bool TerminalMachine::pollInput(int timeoutMs) {
@@ -348,10 +349,11 @@ bool TerminalMachine::pollInput(int timeoutMs) {
     }
     if ((fds[0].revents & POLLIN) != 0) {
         readInput();
-        return true;
+        return !closedForGood();
     }
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        throw KeyboardClosed();
+        closing_ = Closing::Gone;
+        return false;
     }
     return ready > 0;
 }
@@ -388,7 +390,7 @@ void TerminalMachine::showSizeNotice(const std::optional<CursorPosition>& size) 
 bool TerminalMachine::holdWhileTooSmall() {
     while (decoder_.next()) {
     }
-    while (tooSmall_) {
+    while (tooSmall_ && !closedForGood()) {
         writeOut();
         if (!pollInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
             decoder_.waitingForMore()) {
@@ -407,9 +409,12 @@ bool TerminalMachine::awaitUsableSize() {
     return !usable_ || holdWhileTooSmall();
 }
 
-Key TerminalMachine::waitKey() {
-    if (!usable_) {
-        throw KeyboardClosed();
+KeyResult<Key> TerminalMachine::waitKey() {
+    if (!usable_ || closedForGood()) {
+        return KeyboardClosed{};
+    }
+    if (closing_ == Closing::Woken) {
+        closing_ = Closing::Open;  // the viewer waits again
     }
     flushScreen();
     while (true) {
@@ -430,11 +435,15 @@ Key TerminalMachine::waitKey() {
         }
         if (wakePending_) {
             wakePending_ = false;
-            throw WakeRequested();
+            closing_ = Closing::Woken;
+            return KeyboardClosed{};
         }
         if (!awaitInput(decoder_.waitingForMore() ? escapeDelayMs : -1) &&
             decoder_.waitingForMore()) {
             decoder_.timeOut();
+        }
+        if (closedForGood()) {
+            return KeyboardClosed{};
         }
     }
 }
@@ -456,12 +465,15 @@ void TerminalMachine::noteUntilKey(std::string_view text) {
     }
 }
 
-std::optional<Key> TerminalMachine::peekKey() {
-    if (!usable_) {
-        throw KeyboardClosed();
+KeyResult<std::optional<Key>> TerminalMachine::peekKey() {
+    if (!usable_ || closedForGood()) {
+        return KeyboardClosed{};
     }
     if (!decoder_.front()) {
         awaitInput(0);
+        if (closedForGood()) {
+            return KeyboardClosed{};
+        }
     }
     return decoder_.front();
 }
@@ -475,6 +487,10 @@ std::uint32_t TerminalMachine::tickCount() {
 // spin on them. A loop that waits for a key alone sleeps until one comes. An escape sequence
 // left incomplete for the escape delay is taken as it stands.
 void TerminalMachine::idle(WakeCondition until) {
+    if (closedForGood()) {
+        sleepUntil(until);  // a wait for the clock still takes its time; no key can come
+        return;
+    }
     flushScreen();
     if (decoder_.waitingForMore()) {
         if (!awaitInput(escapeDelayMs)) {
@@ -487,6 +503,12 @@ void TerminalMachine::idle(WakeCondition until) {
         return;
     }
     awaitInput(static_cast<int>(clock_.millisecondsUntil(*until.tick)));
+}
+
+void TerminalMachine::sleepUntil(WakeCondition until) {
+    if (until.tick) {
+        ::poll(nullptr, 0, static_cast<int>(clock_.millisecondsUntil(*until.tick)));
+    }
 }
 
 void TerminalMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -34,21 +33,17 @@ struct TerminalOptions {
     int keyboardFd = 0;
     // A descriptor that becomes readable when the viewer may have to stop waiting for a key
     // (a watched file has changed), and what tells whether it must (it reads what made the
-    // descriptor readable): waitKey then throws WakeRequested. -1 for none.
+    // descriptor readable): waitKey then gives KeyboardClosed, and whyClosed() Woken. -1 for
+    // none.
     int wakeFd = -1;
     std::function<bool()> wakeWanted{};
 };
 
-// Thrown by waitKey when the wake descriptor became readable while no key was waiting. The
-// one who gave the descriptor catches it, outside the viewer.
-class WakeRequested : public std::runtime_error {
-  public:
-    WakeRequested() : std::runtime_error("woken while waiting for a key") {}
-};
-
-// Thrown from a wait for keys when the reader leaves at the small-window notice: the run
-// ends there with exit code 0, as when the reader leaves at it before the start.
-class LeftAtSizeNotice final : public KeyboardClosed {};
+// Why the keys gave KeyboardClosed. Gone and LeftAtSizeNotice hold for good: the run ends
+// there with exit code 0 (the reader leaving at the small-window notice ends it as leaving
+// at it before the start does). Woken holds for the one wait for a key it ended, while the
+// wake descriptor was readable: the one who gave the descriptor starts the viewer again.
+enum class Closing { Open, Gone, LeftAtSizeNotice, Woken };
 
 class TerminalMachine final : public Machine {
   public:
@@ -58,6 +53,7 @@ class TerminalMachine final : public Machine {
     TerminalMachine& operator=(const TerminalMachine&) = delete;
 
     std::optional<int> exitCode() const { return exitCode_; }
+    Closing whyClosed() const { return closing_; }
     // Before the viewer starts: while the window is smaller than 80x25, holds at the notice.
     // False when the reader leaves with Esc or q instead; true at once for a terminal the
     // viewer refuses.
@@ -76,8 +72,8 @@ class TerminalMachine final : public Machine {
     void scrollWindowDown(Window window, int lines, std::uint8_t attribute) override;
     void teletype(std::uint8_t character) override;
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
-    Key waitKey() override;
-    std::optional<Key> peekKey() override;
+    KeyResult<Key> waitKey() override;
+    KeyResult<std::optional<Key>> peekKey() override;
     std::uint32_t tickCount() override;
     void idle(WakeCondition until) override;
     void printString(std::span<const std::uint8_t> dollarTerminated) override;
@@ -105,8 +101,8 @@ class TerminalMachine final : public Machine {
     void writeOut();
     void scrollWindow(Window window, int lines, std::uint8_t attribute, bool up);
     // Reads what input there is within the timeout (milliseconds, -1 for none); false when
-    // the time ran out. Throws KeyboardClosed when the terminal has gone. A window that has
-    // become too small holds it at the notice; throws LeftAtSizeNotice when the reader
+    // the time ran out, and when the terminal has gone (Closing::Gone). A window that has
+    // become too small holds it at the notice; Closing::LeftAtSizeNotice when the reader
     // leaves there.
     bool awaitInput(int timeoutMs);
     // awaitInput without the hold.
@@ -115,11 +111,17 @@ class TerminalMachine final : public Machine {
     // false when the reader presses Esc or q instead.
     bool holdWhileTooSmall();
     void readInput();
+    // No key can come again: the terminal has gone, or the reader left at the notice.
+    bool closedForGood() const {
+        return closing_ == Closing::Gone || closing_ == Closing::LeftAtSizeNotice;
+    }
     void takeTerminalAgain();
     void checkWindowSize();
     std::optional<FileHandle> openPrinter(std::string_view path);
     std::optional<FileHandle> startReplacing(std::string_view path);
     FileHandle remember(OpenFile file);
+    // For a machine whose keys have closed: the wait for the tick alone.
+    void sleepUntil(WakeCondition until);
 
     TerminalOptions options_;
     int keyboardFd_;
@@ -136,7 +138,8 @@ class TerminalMachine final : public Machine {
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;
     std::optional<int> exitCode_;
-    bool wakePending_ = false;  // a wake was wanted; waitKey throws
+    bool wakePending_ = false;  // a wake was wanted; waitKey gives KeyboardClosed
+    Closing closing_ = Closing::Open;
     std::optional<std::array<std::uint16_t, screenColumns>> noteCovers_;  // the row under a note
 };
 

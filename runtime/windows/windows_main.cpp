@@ -61,10 +61,8 @@ int runOnConsole(const image::DocumentImage& document) {
     viewer::ViewerOptions options;
     options.commands.allowed = true;
     viewer::Viewer viewer(machine, document, std::move(options));
-    try {
-        viewer::runViewer(viewer);
-    } catch (const platform::KeyboardClosed&) {
-        return 0;  // the console has gone: nothing is left to show it on
+    if (viewer::runViewer(viewer) == viewer::RunEnd::KeyboardClosed) {
+        return 0;  // the console has gone, or the reader left at the small-window notice
     }
     return machine.exitCode().value_or(0);
 }

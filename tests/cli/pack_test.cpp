@@ -7,6 +7,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "e2e/terminal_checks.h"
 #include "image/build_image.h"
 #include "image/packed_executable.h"
 #include "platform/browser/browser_machine.h"
@@ -405,6 +406,21 @@ TEST_F(Pack, APackedDocumentShowsItselfFromAnotherFolder) {
     EXPECT_EQ(terminal.row(1).substr(0, 12), "Hello, world");
     terminal.send("\x1B");
     EXPECT_TRUE(terminal.waitForExit());
+}
+
+// The runtime has no exceptions: leaving at the notice ends the run through the viewer's
+// return, with the terminal given back.
+TEST_F(Pack, APackedDocumentLeftAtTheSizeNoticeEndsWithTheTerminalGivenBack) {
+    ASSERT_EQ(runProgram({selfdoc, "pack", file("notice.txt", "Some text\n"), "-o", path("notice")})
+                  .exitCode,
+              0);
+    PtyTerminal terminal({path("notice")}, 25, 80, {"TERM=xterm-256color"});
+    ASSERT_TRUE(terminal.waitForText(24, "Row=0001"));
+    terminal.resize(24, 80);
+    ASSERT_TRUE(terminal.waitFor([&] { return terminal.holds("this one is 80x24"); }));
+    terminal.send("q");
+    EXPECT_EQ(exitCodeOf(terminal.waitForExit()), 0);
+    EXPECT_TRUE(sameModes(terminal.modes(), terminal.initialModes()));
 }
 
 TEST_F(Pack, ADamagedPackedDocumentIsRefused) {

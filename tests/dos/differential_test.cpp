@@ -104,7 +104,7 @@ std::optional<std::string> firstDifference(const image::DocumentImage& document,
         dosMachine.addKeys(c.chunks[chunk]);
         try {
             chunk == 0 ? viewer::runViewer(cpp) : viewer::runMainLoop(cpp);
-        } catch (const platform::KeyboardClosed&) {
+        } catch (const platform::ClockStopped&) {
         } catch (const std::exception& error) {
             return "after chunk " + std::to_string(chunk) + ", the C++ viewer: " + error.what();
         }

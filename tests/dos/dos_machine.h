@@ -124,6 +124,7 @@ class DosMachine {
     void buildPrefix(std::uint16_t environmentSegment);
     void hookEverything();
     void serveInterrupt(std::uint32_t number);
+    void waitForMoreKeys();
     void serveVideo();
     void serveKeyboard();
     void serveTime();

@@ -12,6 +12,22 @@ using detail::closeSucceeded;
 using detail::hex;
 using detail::intInstruction;
 
+namespace {
+
+// The machine's keyboard has closed while the program waits in an INT: the service stops
+// the emulation from wherever it stands, as the clock passing its stop tick does.
+struct KeysRanOut {};
+
+template <typename T>
+const T& keyOrStop(const platform::KeyResult<T>& read) {
+    if (read.closed()) {
+        throw KeysRanOut{};
+    }
+    return *read;
+}
+
+}  // namespace
+
 void DosMachine::serveInterrupt(std::uint32_t number) {
     const std::uint8_t function = high(UC_X86_REG_AX);
     const bool bios = number == 0x10 || number == 0x16 || number == 0x1A;
@@ -48,16 +64,22 @@ void DosMachine::serveInterrupt(std::uint32_t number) {
                 serveDos();
                 break;
         }
-    } catch (const platform::KeyboardClosed&) {
-        // The program waits for a key that cannot come yet: the INT runs again on resume.
-        const auto ip = static_cast<std::uint16_t>(reg(UC_X86_REG_IP) - 2);
-        if (linearByte(linear(reg(UC_X86_REG_CS), ip)) == intInstruction) {
-            setReg(UC_X86_REG_IP, ip);
-        }
-        stopWith(Stop::KeysRanOut);
+    } catch (const KeysRanOut&) {
+        waitForMoreKeys();
+    } catch (const platform::ClockStopped&) {
+        waitForMoreKeys();
     } catch (const std::exception& error) {
         stopWith(Stop::Fault, error.what());
     }
+}
+
+// The program waits for a key that cannot come yet: the INT runs again on resume.
+void DosMachine::waitForMoreKeys() {
+    const auto ip = static_cast<std::uint16_t>(reg(UC_X86_REG_IP) - 2);
+    if (linearByte(linear(reg(UC_X86_REG_CS), ip)) == intInstruction) {
+        setReg(UC_X86_REG_IP, ip);
+    }
+    stopWith(Stop::KeysRanOut);
 }
 
 void DosMachine::serveVideo() {
@@ -106,10 +128,10 @@ void DosMachine::serveVideo() {
 void DosMachine::serveKeyboard() {
     const std::uint8_t function = high(UC_X86_REG_AX);
     if (function == 0x00) {
-        const platform::Key key = machine_.waitKey();
+        const platform::Key key = keyOrStop(machine_.waitKey());
         setReg(UC_X86_REG_AX, static_cast<std::uint16_t>(key.scanCode << 8 | key.character));
     } else if (function == 0x01) {
-        const std::optional<platform::Key> key = machine_.peekKey();
+        const std::optional<platform::Key> key = keyOrStop(machine_.peekKey());
         setZero(!key);
         if (key) {
             setReg(UC_X86_REG_AX, static_cast<std::uint16_t>(key->scanCode << 8 | key->character));

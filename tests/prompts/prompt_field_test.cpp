@@ -28,7 +28,7 @@ Edit edited(std::uint8_t capacity, std::string_view initial, std::vector<platfor
     keys.push_back(keys::enter());
     s.machine.addKeys(script(keys));
     const EditEnd end =
-        prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field);
+        *prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field);
     EXPECT_EQ(field.cells[capacity], 0) << "the endCell stays empty";
     return {end, field.text(), s.cursor().column - 15};
 }
@@ -178,7 +178,7 @@ TEST(PromptField, EscEmptiesEveryCell) {
     std::copy_n("abc\0def", 7, field.cells.begin());
     s.machine.setCursor({24, 15});
     s.machine.addKeys(script({keys::right(), keys::esc()}));
-    EXPECT_EQ(prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field),
+    EXPECT_EQ(*prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field),
               EditEnd::Esc);
     for (const std::uint8_t cell : field.cells) {
         EXPECT_EQ(cell, 0);
@@ -193,18 +193,14 @@ TEST(PromptField, AttributesAfterTypingAndAfterARedraw) {
     PromptField field(63);
     s.machine.setCursor({24, 15});
     s.machine.addKeys(script(typed("ab")));
-    try {
-        prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field);
-    } catch (const platform::KeyboardClosed&) {
-    }
+    EXPECT_TRUE(prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field)
+                    .closed());
     EXPECT_EQ(columnsOf(s.machine.screen(), 24, 15, 3), "ab ");
     EXPECT_EQ(s.attributes(24), "70*15 71*63 70*2");
     s.machine.setCursor({24, 15});
     s.machine.addKeys(script({keys::right(), keys::right(), keys::del()}));
-    try {
-        prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field);
-    } catch (const platform::KeyboardClosed&) {
-    }
+    EXPECT_TRUE(prompts::editPromptField(s.machine, s.viewer->screen, s.state().insertMode, field)
+                    .closed());
     EXPECT_EQ(s.attributes(24), "70*17 71*61 70*2");
     EXPECT_EQ(s.cursor(), (platform::CursorPosition{24, 17}));
 }

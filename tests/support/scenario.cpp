@@ -226,12 +226,13 @@ dos::DosViewer& Scenario::dosViewerStarting() {
 
 namespace {
 
-// Until the script runs out while the viewer waits: the screen is then as it stood.
+// Until the script runs out while the viewer waits (the viewer returns), or the clock passes
+// the stop tick: the screen is then as it stood.
 template <typename Run>
 void untilTheKeysRunOut(Run run) {
     try {
         run();
-    } catch (const platform::KeyboardClosed&) {
+    } catch (const platform::ClockStopped&) {
     }
 }
 

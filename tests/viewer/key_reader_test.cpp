@@ -13,7 +13,7 @@ using viewer::KeyAction;
 KeyAction actionOf(platform::Key key) {
     Scenario s("");
     s.machine.addKeys(script({key}));
-    return viewer::readKey(*s.viewer).action;
+    return viewer::readKey(*s.viewer)->action;
 }
 
 TEST(ReadKey, ScanCodesSelectTheirActionsWhateverTheCharacter) {
@@ -54,7 +54,7 @@ TEST(ReadKey, FunctionKeysCarryTheirLabels) {
     for (int number = 1; number <= 10; ++number) {
         Scenario s("");
         s.machine.addKeys(script({keys::function(number)}));
-        const viewer::KeyCommand command = viewer::readKey(*s.viewer);
+        const viewer::KeyCommand command = *viewer::readKey(*s.viewer);
         EXPECT_EQ(command.action, KeyAction::LabelJump);
         EXPECT_EQ(command.label, '0' + number % 10);
     }
@@ -73,7 +73,7 @@ TEST(ReadKey, PassesOverKeysOfNoActionAndFlipsThePathOnS) {
                               keys::character('S'),
                               keys::character('S'),
                               keys::home()}));
-    EXPECT_EQ(viewer::readKey(*s.viewer).action, KeyAction::Home);
+    EXPECT_EQ(viewer::readKey(*s.viewer)->action, KeyAction::Home);
     EXPECT_EQ(s.state().screenMode.directVideo, 0);  // flipped four times
     EXPECT_EQ(s.machine.keysLeft(), 0u);
 }

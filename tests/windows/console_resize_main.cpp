@@ -43,9 +43,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     viewer::Viewer viewer(machine, *document, {});
-    try {
-        viewer::runViewer(viewer);
-    } catch (const platform::KeyboardClosed&) {
+    if (viewer::runViewer(viewer) == viewer::RunEnd::KeyboardClosed) {
         return 0;
     }
     return machine.exitCode().value_or(0);

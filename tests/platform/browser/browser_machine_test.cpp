@@ -66,7 +66,7 @@ TEST(BrowserMachine, ShowsTheCellsAndCursorWhenTheViewerWaitsForAKey) {
     machine.setCursor({3, 7});
     machine.writeCharacter(0xB0, 0x1F, 2);
     EXPECT_EQ(page.shows, 0);  // nothing is shown cell by cell
-    EXPECT_EQ(machine.waitKey(), (Key{'a', 0x1E}));
+    EXPECT_EQ(*machine.waitKey(), (Key{'a', 0x1E}));
     ASSERT_EQ(page.shownCells.size(), 2000u);
     EXPECT_EQ(page.shownCells[3 * 80 + 7], 0x1FB0);
     EXPECT_EQ(page.shownCells[3 * 80 + 8], 0x1FB0);

@@ -27,7 +27,8 @@ std::vector<Key> decoded(std::string_view bytes, bool timeOutAtEnd = false) {
 TEST(KeyDecoder, EveryStandardSequenceGivesItsKey) {
     for (const auto& [bytes, key] : standardKeySequences()) {
         EXPECT_EQ(decoded(bytes), std::vector<Key>{key}) << bytes.substr(1);
-        EXPECT_EQ(decoded("a" + bytes + "b"), (std::vector<Key>{{'a', 0x1E}, key, {'b', 0x30}}))
+        EXPECT_EQ(decoded("a" + std::string(bytes) + "b"),
+                  (std::vector<Key>{{'a', 0x1E}, key, {'b', 0x30}}))
             << bytes.substr(1);
     }
 }
