@@ -169,9 +169,7 @@ KeyResult<std::optional<Key>> ConsoleMachine::peekKey() {
 void ConsoleMachine::idle(WakeCondition until) {
     const int timeoutMs = until.tick ? static_cast<int>(clock_.millisecondsUntil(*until.tick)) : -1;
     if (keyboardClosed()) {
-        if (timeoutMs >= 0) {
-            Sleep(static_cast<DWORD>(timeoutMs));
-        }
+        ConsoleSession::sleep(timeoutMs);
         return;
     }
     flushScreen();

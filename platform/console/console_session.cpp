@@ -193,6 +193,12 @@ void ConsoleSession::readKeys(std::deque<Key>& keys) {
     }
 }
 
+void ConsoleSession::sleep(int timeoutMs) {
+    if (timeoutMs >= 0) {
+        Sleep(static_cast<DWORD>(timeoutMs));
+    }
+}
+
 void ConsoleSession::lendToCommand(std::uint16_t attribute) {
     SetConsoleMode(input_, savedInputMode_);
     SetConsoleTextAttribute(screen_.get(), attribute);

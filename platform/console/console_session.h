@@ -45,6 +45,8 @@ class ConsoleSession {
     // buffer's size changed, the focus moved) only wakes the wait, which then looks at the
     // window's size again.
     void readKeys(std::deque<Key>& keys);
+    // Waits the milliseconds (none when negative) with no input to look at.
+    static void sleep(int timeoutMs);
     // The input handle failed: no key can come again.
     bool inputClosed() const { return inputClosed_; }
     bool inputWaiting() const;
