@@ -70,7 +70,10 @@ KeyCommand readObeyedKey(Viewer& viewer) {
 }
 
 void jumpToLabel(Viewer& viewer, std::uint8_t label) {
-    prompts::jumpToLabel(viewer.image, viewer.state.view, label);
+    if (!viewer.labels) {
+        viewer.labels.emplace(viewer.image);
+    }
+    prompts::jumpToLabel(viewer.image, *viewer.labels, viewer.state.view, label);
     redrawView(viewer);
 }
 

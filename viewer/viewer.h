@@ -1,10 +1,13 @@
 // The viewer's life: start-up, the main loop and exit, and the Viewer that owns the state.
 #pragma once
 
+#include <optional>
+
 #include "image/document_image.h"
 #include "markup/draw_line.h"
 #include "output/run_command.h"
 #include "platform/machine.h"
+#include "prompts/search.h"
 #include "screen/text_screen.h"
 #include "state/viewer_state.h"
 
@@ -32,6 +35,9 @@ struct Viewer {
     ViewerOptions options;
     state::ViewerState state;
     screen::TextScreen screen;
+    // The markers of the document's labels, made at the first label jump: the image never
+    // changes under a viewer (a new version of the file gets a new one).
+    std::optional<prompts::LabelIndex> labels;
 };
 
 // Runs the viewer until the program ends (state.ended). A display in a mode other than
