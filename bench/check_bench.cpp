@@ -63,6 +63,7 @@ struct Timing {
     double medianMs = 0;
     std::size_t textBytes = 0;
     std::size_t findings = 0;
+    std::size_t screens = 0;
 };
 
 Timing timeCheck(const std::string& text) {
@@ -84,21 +85,26 @@ Timing timeCheck(const std::string& text) {
     }
     std::sort(times.begin(), times.end());
     timing.medianMs = times[runs / 2];
+    check::CheckOptions unrun;
+    unrun.run = false;
+    const auto image = check::checkText(file, title, unrun).image;
+    timing.screens = check::exploreRun(*image).screens.size();
     return timing;
 }
 
 }  // namespace
 
 int main() {
-    std::printf("%-28s %10s %10s %12s %9s\n", "document", "text bytes", "check ms", "ms per 10 KB",
-                "findings");
+    std::printf("%-24s %10s %8s %9s %12s %14s %8s\n", "document", "text bytes", "screens",
+                "check ms", "ms per 10 KB", "us per screen", "findings");
     // The last is about the largest text a document holds with its table of line starts.
     for (const std::size_t bytes : {10'000U, 20'000U, 40'000U, 56'000U}) {
         const Timing timing = timeCheck(variedDocument(bytes));
-        std::printf("%-28s %10zu %10.1f %12.2f %9zu\n",
+        std::printf("%-24s %10zu %8zu %9.1f %12.2f %14.1f %8zu\n",
                     ("varied words, " + std::to_string(bytes / 1000) + " KB").c_str(),
-                    timing.textBytes, timing.medianMs,
+                    timing.textBytes, timing.screens, timing.medianMs,
                     timing.medianMs * 10'000.0 / static_cast<double>(timing.textBytes),
+                    timing.medianMs * 1000.0 / static_cast<double>(timing.screens),
                     timing.findings);
     }
     return 0;
