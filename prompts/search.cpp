@@ -145,31 +145,42 @@ void moveToMarker(const image::DocumentImage& image, state::ViewState& view, con
 
 }  // namespace
 
+// One pass gathers each line's first marker of each label in line order; a count of each
+// label then places them by label, keeping that order.
 LabelIndex::LabelIndex(const image::DocumentImage& image) {
+    std::vector<std::pair<std::uint8_t, LineHit>> found;
     for (int line = 0; line < image.lineCount(); ++line) {
         std::array<bool, 256> seen{};
         visitLabelPlaces(image.text, image.lineStart(line),
                          [&](std::uint8_t label, std::size_t stop) {
                              if (!std::exchange(seen[label], true)) {
-                                 entries_.push_back({label, {line, stop}});
+                                 found.push_back({label, {line, stop}});
                              }
                          });
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.label < b.label; });
+    for (const auto& [label, hit] : found) {
+        ++firstOfLabel_[label + 1U];
+    }
+    for (std::size_t label = 1; label < firstOfLabel_.size(); ++label) {
+        firstOfLabel_[label] += firstOfLabel_[label - 1];
+    }
+    hits_.resize(found.size());
+    std::array<std::uint32_t, 256> next{};
+    std::copy_n(firstOfLabel_.begin(), next.size(), next.begin());
+    for (const auto& [label, hit] : found) {
+        hits_[next[label]++] = hit;
+    }
 }
 
 std::optional<LineHit> LabelIndex::firstAfter(std::uint8_t label, int line) const {
+    const auto begin = hits_.begin() + firstOfLabel_[label];
+    const auto end = hits_.begin() + firstOfLabel_[label + 1U];
     const auto next =
-        std::upper_bound(entries_.begin(), entries_.end(), std::pair{label, line},
-                         [](const std::pair<std::uint8_t, int>& key, const Entry& entry) {
-                             return key.first < entry.label ||
-                                    (key.first == entry.label && key.second < entry.hit.line);
-                         });
-    if (next == entries_.end() || next->label != label) {
+        std::partition_point(begin, end, [line](const LineHit& hit) { return hit.line <= line; });
+    if (next == end) {
         return std::nullopt;
     }
-    return next->hit;
+    return *next;
 }
 
 void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std::uint8_t label) {

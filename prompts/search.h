@@ -3,6 +3,7 @@
 // viewer redraws afterwards.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -53,11 +54,9 @@ class LabelIndex {
     std::optional<LineHit> firstAfter(std::uint8_t label, int line) const;
 
   private:
-    struct Entry {
-        std::uint8_t label = 0;
-        LineHit hit;
-    };
-    std::vector<Entry> entries_;  // by label, then by line
+    std::vector<LineHit> hits_;  // by label, then by line
+    // The hits of label L are hits_[firstOfLabel_[L]] up to hits_[firstOfLabel_[L + 1]].
+    std::array<std::uint32_t, 257> firstOfLabel_{};
 };
 
 // From one past the view's first column in the top line: the view moves to the marker. The
