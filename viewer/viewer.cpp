@@ -70,10 +70,11 @@ KeyCommand readObeyedKey(Viewer& viewer) {
 }
 
 void jumpToLabel(Viewer& viewer, std::uint8_t label) {
-    if (!viewer.labels) {
-        viewer.labels.emplace(viewer.image);
+    if (viewer.labels != nullptr) {
+        prompts::jumpToLabel(viewer.image, *viewer.labels, viewer.state.view, label);
+    } else {
+        prompts::jumpToLabel(viewer.image, viewer.state.view, label);
     }
-    prompts::jumpToLabel(viewer.image, *viewer.labels, viewer.state.view, label);
     redrawView(viewer);
 }
 

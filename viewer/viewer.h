@@ -1,8 +1,6 @@
 // The viewer's life: start-up, the main loop and exit, and the Viewer that owns the state.
 #pragma once
 
-#include <optional>
-
 #include "image/document_image.h"
 #include "markup/draw_line.h"
 #include "output/run_command.h"
@@ -35,9 +33,9 @@ struct Viewer {
     ViewerOptions options;
     state::ViewerState state;
     screen::TextScreen screen;
-    // The markers of the document's labels, made at the first label jump: the image never
-    // changes under a viewer (a new version of the file gets a new one).
-    std::optional<prompts::LabelIndex> labels;
+    // Where set, label jumps look the marker up here instead of walking the text: for the
+    // checks, which press every function key on every screen. An index of this image.
+    const prompts::LabelIndex* labels = nullptr;
 };
 
 // Runs the viewer until the program ends (state.ended). A display in a mode other than
