@@ -55,4 +55,7 @@ printf 'empty DOS document:     %9d bytes (the fixed part before the text, and o
     "$(stat -c %s "$work/EMPTY.EXE")"
 printf 'DOS tour:               %9d bytes\n' "$(stat -c %s "$work/TOUR.EXE")"
 echo
+echo "== selfdoc check: its time against the size of the text"
+build-bench/bench/selfdoc_check_bench
+echo
 node bench/browser_bench.mjs build-bench/selfdoc examples/tour.txt
