@@ -5,6 +5,11 @@
 // Usage: node bench/browser_bench.mjs SELFDOC_PROGRAM TOUR_TEXT
 // CPU is counted two ways: the page's main thread (DevTools TaskDuration) and every process
 // of the browser together (/proc utime + stime), over a fixed wall-clock span.
+//
+// Beside the page, a plain page of the same text: the whole text in a <pre> of the screen's
+// font, in a box of 25 rows that its script scrolls by a line at the auto-scroll's pace. Both
+// are timed the same way: the first contentful paint from the start of the navigation, and
+// the page's main thread over the same span.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -70,11 +75,76 @@ async function cpuOver(browser, page, seconds) {
          `all browser processes ${(100 * tree / seconds).toFixed(2)}%`;
 }
 
+// 600 lines of 78 columns of words from a fixed seed, each numbered at its start.
+function variedText() {
+  let seed = 26;
+  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  let text = "";
+  for (let n = 1; n <= 600; ++n) {
+    let line = `L${String(n).padStart(4, "0")}`;
+    for (;;) {
+      let word = "";
+      for (let k = 2 + Math.floor(random() * 8); k > 0; --k) {
+        word += String.fromCharCode(97 + Math.floor(random() * 26));
+      }
+      if (line.length + 1 + word.length > 78) break;
+      line += " " + word;
+    }
+    text += line.padEnd(78, ".") + "\n";
+  }
+  return text;
+}
+
+// The plain page: startScroll(ms) moves it a line at that pace.
+function plainPage(name, text) {
+  const escaped = text.replace(/&/g, "&amp;").replace(/</g, "&lt;");
+  const file = path.join(work, `${name}.html`);
+  fs.writeFileSync(file, `<!doctype html><html><head><meta charset="utf-8"><title>${name}</title>
+<style>html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
+body { display: flex; align-items: center; justify-content: center; }
+#text { margin: 0; height: 30em; overflow: hidden; color: #fff; background: #00a;
+  font-family: "DejaVu Sans Mono", Menlo, Consolas, "Liberation Mono", monospace;
+  font-size: 26px; line-height: 1.2; white-space: pre; font-variant-ligatures: none; }</style>
+</head><body><pre id="text">${escaped}</pre><script>
+function startScroll(ms) {
+  const box = document.getElementById("text");
+  const line = parseFloat(getComputedStyle(box).fontSize) * 1.2;
+  let lines = 0;
+  setInterval(() => { box.scrollTop = ++lines * line; }, ms);
+}
+function topLine() {
+  const box = document.getElementById("text");
+  return Math.round(box.scrollTop / (parseFloat(getComputedStyle(box).fontSize) * 1.2)) + 1;
+}
+</script></body></html>`);
+  return file;
+}
+
+const firstContentfulPaint =
+    "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime";
+
+async function medianFirstPaint(browser, file, ready) {
+  const times = [];
+  for (let i = 0; i < loads; ++i) {
+    const page = await browser.open(`file://${file}`);
+    await page.waitFor(`(${ready}) && ${firstContentfulPaint} >= 0`);
+    times.push(await page.evaluate(firstContentfulPaint));
+    await browser.send("Target.closeTarget", { targetId: page.targetId });
+  }
+  times.sort((a, b) => a - b);
+  return times;
+}
+
+const msPerTick = 65536 * 1000 / 1193182;
+
 const empty = pack("empty", "");
 const tourPage = pack("tour", fs.readFileSync(tour));
 let lines = "";
 for (let n = 1; n <= 1200; ++n) lines += `line ${n} of a long plain text\n`;
 const long = pack("long", lines);
+const varied = variedText();
+const variedPage = pack("varied", varied);
+const variedPlain = plainPage("varied-plain", varied);
 
 console.log("== The web page (selfdoc pack --html)");
 console.log(sizeLine("empty document:", empty));
@@ -92,6 +162,43 @@ try {
   times.sort((a, b) => a - b);
   console.log(`load to first screen (tour, ${loads} loads): median ${times[loads >> 1].toFixed(1)} ms, ` +
               `fastest ${times[0].toFixed(1)} ms, slowest ${times[loads - 1].toFixed(1)} ms`);
+
+  const ready = "typeof selfdocPage !== 'undefined' && selfdocPage.firstScreenAt() >= 0";
+  const paged = await medianFirstPaint(browser, variedPage, ready);
+  const plain = await medianFirstPaint(browser, variedPlain, "true");
+  const median = (times) => times[loads >> 1];
+  console.log(`first contentful paint, 600 varied lines of 78 columns (${loads} loads): ` +
+              `page ${median(paged).toFixed(1)} ms (${paged[0].toFixed(1)} to ${paged[loads - 1].toFixed(1)}), ` +
+              `plain page ${median(plain).toFixed(1)} ms (${plain[0].toFixed(1)} to ${plain[loads - 1].toFixed(1)}), ` +
+              `${(median(paged) / median(plain)).toFixed(2)}x`);
+  for (const ticks of [8, 1]) {
+    const page = await browser.open(`file://${variedPage}`);
+    await page.waitFor(ready);
+    await page.press("s", modifier.ctrl);
+    for (let step = 8; step > ticks; step >>= 1) await page.press("Insert");  // 8 -> 4 -> 2 -> 1
+    await page.waitForScreen((rows) => !rows[1].startsWith("L0001"));
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const pageTask0 = await page.taskSeconds();
+    const pageTop0 = Number((await page.screen())[1].slice(1, 5));
+    await new Promise((resolve) => setTimeout(resolve, spanSeconds * 1000));
+    const pageTask = (await page.taskSeconds()) - pageTask0;
+    const pageLines = Number((await page.screen())[1].slice(1, 5)) - pageTop0;
+    await browser.send("Target.closeTarget", { targetId: page.targetId });
+    const other = await browser.open(`file://${variedPlain}`);
+    await other.waitFor("typeof startScroll === 'function'");
+    await other.evaluate(`startScroll(${ticks * msPerTick})`);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const plainTask0 = await other.taskSeconds();
+    const plainTop0 = await other.evaluate("topLine()");
+    await new Promise((resolve) => setTimeout(resolve, spanSeconds * 1000));
+    const plainTask = (await other.taskSeconds()) - plainTask0;
+    const plainLines = (await other.evaluate("topLine()")) - plainTop0;
+    await browser.send("Target.closeTarget", { targetId: other.targetId });
+    console.log(`auto-scroll main thread, varied text, ${ticks} tick${ticks > 1 ? "s" : ""} a line ` +
+                `(${spanSeconds} s): page ${(1000 * pageTask).toFixed(1)} ms over ${pageLines} lines, ` +
+                `plain page ${(1000 * plainTask).toFixed(1)} ms over ${plainLines} lines, ` +
+                `${(pageTask / plainTask).toFixed(2)}x`);
+  }
 
   const blank = await browser.open("about:blank");
   await new Promise((resolve) => setTimeout(resolve, 1000));

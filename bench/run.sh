@@ -64,4 +64,7 @@ bash tests/e2e/wine_prefix.sh "$work/wine-prefix"  # the first start of wine: a 
 build-bench/bench/selfdoc_windows_bench "$work/tour" "$work/tour.exe" "$(command -v wine)" \
     "$work/wine-prefix" 10
 echo
+echo "== selfdoc check: its time against the size of the text"
+build-bench/bench/selfdoc_check_bench
+echo
 node bench/browser_bench.mjs build-bench/selfdoc examples/tour.txt

@@ -12,6 +12,7 @@
 #include "check/unreached_checks.h"
 #include "markup/embedded_command.h"
 #include "platform/scan_codes.h"
+#include "prompts/search.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::check {
@@ -76,7 +77,8 @@ struct ProbeResult {
 class Explorer {
   public:
     Explorer(const image::DocumentImage& document, const ExplorationLimits& limits)
-        : document_(document), limits_(limits), viewer_(machine_, document) {
+        : document_(document), limits_(limits), labels_(document), viewer_(machine_, document) {
+        viewer_.labels = &labels_;
         budget_ = explorationBudget(limits);
         machine_.onWaitAnswered = [this](platform::CursorPosition cursor) {
             const state::ViewState& view = viewer_.state.view;
@@ -104,6 +106,9 @@ class Explorer {
 
     const image::DocumentImage& document_;
     ExplorationLimits limits_;
+    // Every screen's F1 to F10 would walk the whole text for their labels: the viewer looks
+    // them up here instead, with the same answers.
+    prompts::LabelIndex labels_;
     ProbeMachine machine_;
     viewer::Viewer viewer_;
     ProbeBudget budget_;

@@ -1,6 +1,10 @@
 // Walking the lines for a label marker or the search string, and the find prompt.
 #include "prompts/search.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "image/viewer_texts.h"
 #include "prompts/prompt_field.h"
 
@@ -107,16 +111,119 @@ bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
     return false;
 }
 
+namespace {
+
+// The bytes in the label's place of every marker of the line, in the line's order, read as
+// scanLineForLabel reads them from the line's start.
+template <typename Visit>
+void visitLabelPlaces(const std::vector<std::uint8_t>& text, std::size_t lineStart, Visit visit) {
+    enum class State { Text, AfterTilde, LabelPosition } state = State::Text;
+    for (std::size_t p = lineStart; text[p] != carriageReturn; ++p) {
+        const std::uint8_t byte = text[p];
+        switch (state) {
+            case State::Text:
+                state = byte == '~' ? State::AfterTilde : State::Text;
+                break;
+            case State::AfterTilde:
+                state = byte == '#' ? State::LabelPosition : State::Text;
+                break;
+            case State::LabelPosition:
+                visit(byte, p + 1);
+                state = byte == '~' ? State::AfterTilde : State::Text;
+                break;
+        }
+    }
+}
+
 // The view starts at the marker's "~", three bytes before where the scan stopped; neither
 // coordinate is limited.
+void moveToMarker(const image::DocumentImage& image, state::ViewState& view, const LineHit& hit) {
+    view.topLine = static_cast<std::int16_t>(hit.line);
+    view.columnOffset =
+        static_cast<std::int16_t>(hit.stop - labelMarkerSize - image.lineStart(hit.line));
+}
+
+}  // namespace
+
+// One pass gathers each line's first marker of each label in line order; a count of each
+// label then places them by label, keeping that order.
+LabelIndex::LabelIndex(const image::DocumentImage& image) {
+    std::vector<std::pair<std::uint8_t, LineHit>> found;
+    for (int line = 0; line < image.lineCount(); ++line) {
+        std::array<bool, 256> seen{};
+        visitLabelPlaces(image.text, image.lineStart(line),
+                         [&](std::uint8_t label, std::size_t stop) {
+                             if (!std::exchange(seen[label], true)) {
+                                 found.push_back({label, {line, stop}});
+                             }
+                         });
+    }
+    for (const auto& [label, hit] : found) {
+        ++firstOfLabel_[label + 1U];
+    }
+    for (std::size_t label = 1; label < firstOfLabel_.size(); ++label) {
+        firstOfLabel_[label] += firstOfLabel_[label - 1];
+    }
+    hits_.resize(found.size());
+    std::array<std::uint32_t, 256> next{};
+    std::copy_n(firstOfLabel_.begin(), next.size(), next.begin());
+    for (const auto& [label, hit] : found) {
+        hits_[next[label]++] = hit;
+    }
+}
+
+std::optional<LineHit> LabelIndex::firstAfter(std::uint8_t label, int line) const {
+    const auto begin = hits_.begin() + firstOfLabel_[label];
+    const auto end = hits_.begin() + firstOfLabel_[label + 1U];
+    const auto next =
+        std::partition_point(begin, end, [line](const LineHit& hit) { return hit.line <= line; });
+    if (next == end) {
+        return std::nullopt;
+    }
+    return *next;
+}
+
 void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std::uint8_t label) {
     const auto hit = walkLines(image, view.topLine, pastTheViewColumn(view), [&](std::size_t from) {
         return scanLineForLabel(image.text, from, label);
     });
     if (hit) {
-        view.topLine = static_cast<std::int16_t>(hit->line);
-        view.columnOffset =
-            static_cast<std::int16_t>(hit->stop - labelMarkerSize - image.lineStart(hit->line));
+        moveToMarker(image, view, *hit);
+    }
+}
+
+namespace {
+
+// The walk's three laps: the top line from one past the view's column, the lines after it,
+// then from line 0 to the top line again.
+std::optional<LineHit> lookUpLabel(const image::DocumentImage& image, const LabelIndex& labels,
+                                   const state::ViewState& view, std::uint8_t label) {
+    const int top = view.topLine;
+    const bool topIsLine = top >= 0 && top < image.lineCount();
+    const std::size_t from = pastTheViewColumn(view);
+    if (topIsLine && from < lineLength(image, top)) {
+        if (const auto stop = scanLineForLabel(image.text, image.lineStart(top) + from, label)) {
+            return LineHit{top, *stop};
+        }
+    }
+    if (topIsLine) {
+        if (auto after = labels.firstAfter(label, top)) {
+            return after;
+        }
+    }
+    auto first = labels.firstAfter(label, -1);
+    if (first && first->line <= top) {
+        return first;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void jumpToLabel(const image::DocumentImage& image, const LabelIndex& labels,
+                 state::ViewState& view, std::uint8_t label) {
+    if (const auto hit = lookUpLabel(image, labels, view, label)) {
+        moveToMarker(image, view, *hit);
     }
 }
 

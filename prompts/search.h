@@ -3,10 +3,12 @@
 // viewer redraws afterwards.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "image/document_image.h"
 #include "platform/machine.h"
@@ -40,8 +42,29 @@ bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
 
 inline constexpr std::size_t labelMarkerSize = 3;  // "~", "#" and the label character
 
-// From one past the view's first column in the top line: the view moves to the marker.
+// Every line's first marker of every label, as a scan from the line's start finds it, made
+// in one pass over the text: a function key then looks its label up instead of walking the
+// whole text again, which a check that presses F1 to F10 on every screen would do.
+class LabelIndex {
+  public:
+    explicit LabelIndex(const image::DocumentImage& image);
+
+    // The first line after the line (any line when it is before the first) whose scan from
+    // its start finds the label.
+    std::optional<LineHit> firstAfter(std::uint8_t label, int line) const;
+
+  private:
+    std::vector<LineHit> hits_;  // by label, then by line
+    // The hits of label L are hits_[firstOfLabel_[L]] up to hits_[firstOfLabel_[L + 1]].
+    std::array<std::uint32_t, 257> firstOfLabel_{};
+};
+
+// From one past the view's first column in the top line: the view moves to the marker. The
+// walk over the lines, which the index must always agree with.
 void jumpToLabel(const image::DocumentImage& image, state::ViewState& view, std::uint8_t label);
+// The same jump with the index of the image's labels.
+void jumpToLabel(const image::DocumentImage& image, const LabelIndex& labels,
+                 state::ViewState& view, std::uint8_t label);
 // Asks for the search string on the status row; true when a search is to start (Enter on a
 // field that is not empty).
 platform::KeyResult<bool> findText(platform::Machine& machine, screen::TextScreen& screen,

@@ -74,7 +74,11 @@ platform::KeyResult<KeyCommand> readObeyedKey(Viewer& viewer) {
 }
 
 void jumpToLabel(Viewer& viewer, std::uint8_t label) {
-    prompts::jumpToLabel(viewer.image, viewer.state.view, label);
+    if (viewer.labels != nullptr) {
+        prompts::jumpToLabel(viewer.image, *viewer.labels, viewer.state.view, label);
+    } else {
+        prompts::jumpToLabel(viewer.image, viewer.state.view, label);
+    }
     redrawView(viewer);
 }
 

@@ -5,6 +5,7 @@
 #include "markup/draw_line.h"
 #include "output/run_command.h"
 #include "platform/machine.h"
+#include "prompts/search.h"
 #include "screen/text_screen.h"
 #include "state/viewer_state.h"
 
@@ -32,6 +33,9 @@ struct Viewer {
     ViewerOptions options;
     state::ViewerState state;
     screen::TextScreen screen;
+    // Where set, label jumps look the marker up here instead of walking the text: for the
+    // checks, which press every function key on every screen. An index of this image.
+    const prompts::LabelIndex* labels = nullptr;
 };
 
 // How a run of the viewer ended: the program ended (state.ended), or no key could arrive

@@ -43,7 +43,38 @@ std::vector<std::uint8_t> downloadBytes(std::string_view name,
     return {text.begin(), text.end()};
 }
 
-BrowserMachine::BrowserMachine(Page& page) : page_(page), started_(page.now()) {}
+BrowserMachine::BrowserMachine(Page& page) : page_(page), started_(page.now()) {
+    resetRowOrigins();
+}
+
+void BrowserMachine::resetRowOrigins() {
+    for (int row = 0; row < screenRows; ++row) {
+        rowOrigins_[static_cast<std::size_t>(row)] = static_cast<std::int8_t>(row);
+    }
+}
+
+// Only a window as wide as the screen moves whole rows; a narrower one, or one blanked whole,
+// changes cells in rows that stay where they are.
+void BrowserMachine::noteRowsMoved(Window window, int lines, bool up) {
+    const int top = std::max(window.top, 0);
+    const int bottom = std::min(window.bottom, screenRows - 1);
+    const bool wholeRows = window.left <= 0 && window.right >= screenColumns - 1;
+    if (!wholeRows || lines <= 0 || lines > bottom - top) {
+        return;
+    }
+    auto origin = [this](int row) -> std::int8_t& {
+        return rowOrigins_[static_cast<std::size_t>(row)];
+    };
+    if (up) {
+        for (int row = top; row <= bottom; ++row) {
+            origin(row) = row + lines <= bottom ? origin(row + lines) : std::int8_t{-1};
+        }
+    } else {
+        for (int row = bottom; row >= top; --row) {
+            origin(row) = row - lines >= top ? origin(row - lines) : std::int8_t{-1};
+        }
+    }
+}
 
 std::uint8_t BrowserMachine::videoMode() {
     return colourTextMode;
@@ -64,7 +95,8 @@ void BrowserMachine::showScreen() {
             words_[index++] = static_cast<std::uint16_t>(cell.character | (cell.attribute << 8));
         }
     }
-    page_.show(words_, cells_.cursor());
+    page_.show(words_, cells_.cursor(), rowOrigins_);
+    resetRowOrigins();
 }
 
 KeyResult<Key> BrowserMachine::waitKey() {

@@ -30,9 +30,11 @@ class BrowserMachine final : public Machine {
     }
     void scrollWindowUp(Window window, int lines, std::uint8_t attribute) override {
         cells_.scrollUp(window, lines, attribute);
+        noteRowsMoved(window, lines, true);
     }
     void scrollWindowDown(Window window, int lines, std::uint8_t attribute) override {
         cells_.scrollDown(window, lines, attribute);
+        noteRowsMoved(window, lines, false);
     }
     void teletype(std::uint8_t character) override { cells_.teletype(character); }
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
@@ -55,11 +57,16 @@ class BrowserMachine final : public Machine {
     };
 
     void showScreen();
+    // A scroll of whole rows moves them on the page too; the rows it opens are drawn anew.
+    void noteRowsMoved(Window window, int lines, bool up);
+    void resetRowOrigins();
     double tickTime(std::uint64_t tick) const;
 
     Page& page_;
     CellScreen cells_;
     std::array<std::uint16_t, CellScreen::cellCount> words_{};
+    // For each row, the row of the screen shown last that its cells came from, or -1.
+    std::array<std::int8_t, screenRows> rowOrigins_{};
     double started_;
     std::map<FileHandle, PendingFile> files_;
     FileHandle nextHandle_ = 1;

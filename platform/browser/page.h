@@ -19,8 +19,11 @@ class Page {
     virtual ~Page() = default;
 
     // Shows the screen: 2000 cell words (character low, attribute high), row after row, and
-    // the cursor.
-    virtual void show(std::span<const std::uint16_t> cells, CursorPosition cursor) = 0;
+    // the cursor. rowOrigins gives, for each of the 25 rows, the row of the screen shown last
+    // whose cells a scroll has moved there, or -1: the page may move its rows rather than draw
+    // them again. It is a hint only; the cells decide what is shown.
+    virtual void show(std::span<const std::uint16_t> cells, CursorPosition cursor,
+                      std::span<const std::int8_t> rowOrigins) = 0;
     // Blocks the viewer (the browser goes on) until the reader presses a key, and removes it.
     virtual Key waitKey() = 0;
     // The key waiting first, left in place.

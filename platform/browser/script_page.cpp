@@ -23,8 +23,10 @@ EM_JS(void, pageDocumentCopy, (char* into), { HEAPU8.set(selfdocPage.documentTex
 EM_JS(void, pageShowFailure, (const char* message, int length), {
     selfdocPage.showFailure(UTF8ToString(message, length));
 });
-EM_JS(void, pageShow, (const std::uint16_t* cells, int row, int column), {
-    selfdocPage.show(HEAPU16.subarray(cells >> 1, (cells >> 1) + 2000), row, column);
+EM_JS(void, pageShow, (const std::uint16_t* cells, int row, int column,
+                      const std::int8_t* rowOrigins), {
+    selfdocPage.show(HEAPU16.subarray(cells >> 1, (cells >> 1) + 2000), row, column,
+                     HEAP8.subarray(rowOrigins, rowOrigins + 25));
 });
 EM_JS(int, pageWaitKey, (), {
     return Asyncify.handleSleep(function(wakeUp) { selfdocPage.waitKey(wakeUp); });
@@ -87,8 +89,9 @@ void ScriptPage::showFailure(std::string_view message) {
     pageShowFailure(message.data(), lengthOf(message.size()));
 }
 
-void ScriptPage::show(std::span<const std::uint16_t> cells, CursorPosition cursor) {
-    pageShow(cells.data(), cursor.row, cursor.column);
+void ScriptPage::show(std::span<const std::uint16_t> cells, CursorPosition cursor,
+                      std::span<const std::int8_t> rowOrigins) {
+    pageShow(cells.data(), cursor.row, cursor.column, rowOrigins.data());
 }
 
 Key ScriptPage::waitKey() {

@@ -20,7 +20,8 @@ class ScriptPage final : public Page {
     // Shows a document that cannot be read in place of the screen.
     void showFailure(std::string_view message);
 
-    void show(std::span<const std::uint16_t> cells, CursorPosition cursor) override;
+    void show(std::span<const std::uint16_t> cells, CursorPosition cursor,
+              std::span<const std::int8_t> rowOrigins) override;
     Key waitKey() override;
     std::optional<Key> peekKey() override;
     double now() override;

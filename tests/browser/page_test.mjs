@@ -256,6 +256,58 @@ test("auto-scroll moves by itself and a key stops it", async () => {
   assert.deepEqual(await page.screen(), stopped);
 });
 
+// The row elements, what changed in them since the last call, and whether they are what
+// drawing every row afresh from the cells last shown gives.
+const domState = `(() => {
+  const elements = [...document.querySelectorAll("#screen > div:not(#cursor)")];
+  const before = window.rowsBefore || [];
+  const changes = (window.rowChanges || []).splice(0);
+  if (!window.rowChanges) {
+    window.rowChanges = [];
+    new MutationObserver((records) => {
+      for (const r of records) window.rowChanges.push(r.type);
+    }).observe(document.getElementById("screen"), { subtree: true, childList: true, characterData: true });
+  }
+  window.rowsBefore = elements;
+  return { fresh: JSON.stringify(elements.map((e) => e.outerHTML)) ===
+                  JSON.stringify(selfdocPage.freshRowsHtml()),
+           kept: elements.map((e) => before.indexOf(e)), changes };
+})()`;
+
+test("scrolls move row elements and a changed cell changes its text: as drawn afresh", async () => {
+  const page = await openDocument("rows", numberedLines(120, { 3: "~1Ewhite~0E and ~1Cred~0E" }));
+  await page.evaluate(domState);
+  await page.press("ArrowDown");
+  await page.waitForScreen((r) => rowField(r) === "Row=0002");
+  let state = await page.evaluate(domState);
+  assert.ok(state.fresh, "a scroll up");
+  // The text rows moved up by one; the row opened at the bottom is the one that left the top.
+  assert.deepEqual(state.kept, [0, ...Array.from({ length: 22 }, (_, k) => k + 2), 1, 24]);
+  const steps = [["ArrowUp", "Row=0001"], ["PageDown", "Row=0024"], ["ArrowDown", "Row=0025"],
+                 ["ArrowRight", "Row=0025"], ["End", "Row=0098"], ["Home", "Row=0001"]];
+  for (const [key, field] of steps) {
+    await page.press(key);
+    await page.waitForScreen((r) => rowField(r) === field && (key !== "ArrowRight" ||
+                                                              colField(r) === "Col=021"));
+    assert.ok((await page.evaluate(domState)).fresh, key);
+  }
+  // One cell: the mark of insert mode on the status row, which only a prompt shows; a
+  // prompt's typed letter changes one cell and nothing else.
+  await page.press("f");
+  await page.waitForScreen((r) => r[24].startsWith("Enter string:"));
+  await page.evaluate(domState);
+  await page.type("x");
+  await page.waitForScreen((r) => /^Enter string: *x/.test(r[24]));
+  state = await page.evaluate(domState);
+  assert.ok(state.fresh, "one cell");
+  assert.deepEqual(state.changes, ["characterData"]);
+  await page.press("Escape");
+  // Auto-scroll: every step a scroll and the status row's digits.
+  await page.press("s", modifier.ctrl);
+  await page.waitForScreen((r) => r[1].trimEnd() === "line 4", 8000);
+  assert.ok((await page.evaluate(domState)).fresh, "auto-scroll");
+});
+
 test("the screen is text a reader can select and copy", async () => {
   const page = await openDocument("select", numberedLines(30, { 3: "copy this line" }));
   await page.press("f");

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
+#include "image/build_image.h"
 #include "image/viewer_texts.h"
 #include "support/scenario.h"
 #include "viewer/view_drawing.h"
@@ -178,6 +182,49 @@ TEST(LabelJump, APendingLabelIsTakenBeforeAnAutoScrollRequest) {
     EXPECT_EQ(s.state().view.topLine, 12);
     EXPECT_EQ(s.state().flags.pendingLabel, 0);
     EXPECT_EQ(s.state().flags.autoScrollRequest, 0);
+}
+
+// Short lines dense with tildes, hashes and labels, so that markers overlap, follow one
+// another and fall at every offset a view can start from.
+image::DocumentImage denseMarkerDocument(std::mt19937& random) {
+    constexpr std::string_view alphabet = "~~~###12a\xFF";
+    std::uniform_int_distribution<int> lineCount(1, 12);
+    std::uniform_int_distribution<int> lineLength(0, 14);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string text;
+    for (int line = lineCount(random); line > 0; --line) {
+        for (int k = lineLength(random); k > 0; --k) {
+            text += alphabet[pick(random)];
+        }
+        text += "\n";
+    }
+    auto built =
+        image::buildImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, {});
+    EXPECT_TRUE(built.has_value());
+    return std::move(*built);
+}
+
+TEST(LabelJump, TheIndexGivesTheWalksAnswerFromEveryView) {
+    std::mt19937 random(26);
+    for (int document = 0; document < 300; ++document) {
+        const image::DocumentImage image = denseMarkerDocument(random);
+        const prompts::LabelIndex labels(image);
+        for (const std::uint8_t label :
+             std::array<std::uint8_t, 7>{'1', '2', 'a', '~', '#', 0xFF, 'z'}) {
+            for (int top = -1; top <= image.lineCount(); ++top) {
+                for (int column = -2; column <= 16; ++column) {
+                    const state::ViewState from{static_cast<std::int16_t>(top),
+                                                static_cast<std::int16_t>(column)};
+                    state::ViewState walked = from;
+                    state::ViewState looked = from;
+                    prompts::jumpToLabel(image, walked, label);
+                    prompts::jumpToLabel(image, labels, looked, label);
+                    ASSERT_EQ(looked.topLine, walked.topLine) << document << " " << label;
+                    ASSERT_EQ(looked.columnOffset, walked.columnOffset) << document << " " << label;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <initializer_list>
 
 namespace selfdoc::platform::browser {
 namespace {
 
 struct RecordingPage final : Page {
-    void show(std::span<const std::uint16_t> cells, CursorPosition cursor) override {
+    void show(std::span<const std::uint16_t> cells, CursorPosition cursor,
+              std::span<const std::int8_t> rowOrigins) override {
         shownCells.assign(cells.begin(), cells.end());
         shownCursor = cursor;
+        shownOrigins.assign(rowOrigins.begin(), rowOrigins.end());
         ++shows;
     }
     Key waitKey() override {
@@ -44,6 +48,7 @@ struct RecordingPage final : Page {
     double clock = 1000.0;
     std::vector<std::uint16_t> shownCells;
     CursorPosition shownCursor;
+    std::vector<std::int8_t> shownOrigins;
     int shows = 0;
     std::string downloadName;
     std::vector<std::uint8_t> downloaded;
@@ -71,6 +76,64 @@ TEST(BrowserMachine, ShowsTheCellsAndCursorWhenTheViewerWaitsForAKey) {
     EXPECT_EQ(page.shownCells[3 * 80 + 7], 0x1FB0);
     EXPECT_EQ(page.shownCells[3 * 80 + 8], 0x1FB0);
     EXPECT_EQ(page.shownCursor, (CursorPosition{3, 7}));
+}
+
+// Row r of the page came from row origins[r] of the screen shown before, or is new (-1).
+std::vector<std::int8_t> originsAfter(const std::function<void(BrowserMachine&)>& scroll) {
+    RecordingPage page;
+    page.keys.assign(2, Key{'a', 0x1E});
+    BrowserMachine machine(page);
+    machine.waitKey();
+    scroll(machine);
+    machine.waitKey();
+    return page.shownOrigins;
+}
+
+std::vector<std::int8_t> rows(int from, int to) {
+    std::vector<std::int8_t> numbers;
+    for (int row = from; row <= to; ++row) {
+        numbers.push_back(static_cast<std::int8_t>(row));
+    }
+    return numbers;
+}
+
+std::vector<std::int8_t> joined(std::initializer_list<std::vector<std::int8_t>> parts) {
+    std::vector<std::int8_t> all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST(BrowserMachine, TellsThePageWhichRowsAScrollMoved) {
+    const Window textArea{1, 0, 23, 79};
+    const struct {
+        const char* name;
+        std::function<void(BrowserMachine&)> scroll;
+        std::vector<std::int8_t> origins;
+    } cases[] = {
+        {"nothing", [](BrowserMachine&) {}, rows(0, 24)},
+        {"up by one", [&](BrowserMachine& m) { m.scrollWindowUp(textArea, 1, 0x1F); },
+         joined({{0}, rows(2, 23), {-1, 24}})},
+        {"down by two", [&](BrowserMachine& m) { m.scrollWindowDown(textArea, 2, 0x1F); },
+         joined({{0, -1, -1}, rows(1, 21), {24}})},
+        {"up then down",
+         [&](BrowserMachine& m) {
+             m.scrollWindowUp(textArea, 1, 0x1F);
+             m.scrollWindowDown(textArea, 1, 0x1F);
+         },
+         joined({{0, -1}, rows(2, 23), {24}})},
+        {"blanked whole", [&](BrowserMachine& m) { m.scrollWindowUp(textArea, 0, 0x1F); },
+         rows(0, 24)},
+        {"narrower than the screen",
+         [](BrowserMachine& m) {
+             m.scrollWindowUp({1, 0, 23, 40}, 1, 0x1F);
+         },
+         rows(0, 24)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(originsAfter(c.scroll), c.origins) << c.name;
+    }
 }
 
 TEST(BrowserMachine, TicksFollowThePageClockAndIdleSleepsToTheNextTick) {
