@@ -83,9 +83,9 @@ std::vector<std::int8_t> originsAfter(const std::function<void(BrowserMachine&)>
     RecordingPage page;
     page.keys.assign(2, Key{'a', 0x1E});
     BrowserMachine machine(page);
-    machine.waitKey();
+    EXPECT_FALSE(machine.waitKey().closed());
     scroll(machine);
-    machine.waitKey();
+    EXPECT_FALSE(machine.waitKey().closed());
     return page.shownOrigins;
 }
 
