@@ -40,6 +40,9 @@ class Painter {
     const std::string& sequenceFor(std::uint8_t attribute) const;
 
   private:
+    static std::size_t cellIndex(int row, int column) {
+        return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
+    }
     std::string attributeSequence(std::uint8_t attribute) const;
     // The shortest change from the attribute in force: only what differs, unless something
     // must be switched off, which takes a reset.
