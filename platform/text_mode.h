@@ -40,6 +40,10 @@ inline constexpr std::uint8_t monochromeMode = 7;
 inline constexpr bool isTextMode(std::uint8_t mode) {
     return mode == 2 || mode == 3 || mode == monochromeMode;
 }
+// What a machine that shows the 80x25 screen reports: 80-column colour text. One with no
+// such screen reports a mode the viewer refuses.
+inline constexpr std::uint8_t colourTextMode = 3;
+inline constexpr std::uint8_t refusedMode = 0;
 
 // Where each adapter keeps its text-mode video memory, and its CRT status register.
 inline constexpr std::uint16_t monochromeVideoSegment = 0xB000;

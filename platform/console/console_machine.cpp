@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/printer_names.h"
 #include "platform/scan_codes.h"
 #include "platform/size_notice.h"
 #include "platform/windows/wide_text.h"
@@ -16,8 +17,6 @@ namespace {
 // After the program, the cursor rests at the start of the row below the text, so that the
 // prompt does not overwrite the last text row.
 constexpr CursorPosition restingPlace{screenRows - 1, 0};
-constexpr std::uint8_t acceptedMode = 3;
-constexpr std::uint8_t refusedMode = 0;  // no console: the viewer refuses to start
 // While the notice stands, the size is looked at this often: not every console sends an
 // event when its window changes.
 constexpr int sizeCheckMs = 250;
@@ -107,7 +106,7 @@ bool ConsoleMachine::awaitUsableSize() {
 }
 
 std::uint8_t ConsoleMachine::videoMode() {
-    return session_.usable() ? acceptedMode : refusedMode;
+    return session_.usable() ? colourTextMode : refusedMode;
 }
 
 void ConsoleMachine::teletype(std::uint8_t character) {
@@ -203,7 +202,7 @@ FileHandle ConsoleMachine::remember(OpenFile file) {
 std::optional<FileHandle> ConsoleMachine::createFile(std::string_view path) {
     const std::string name = windows::fromCodePage437(path);
     OpenFile file;
-    if (windows::isPrinterName(name)) {
+    if (isPrinterName(name)) {
         auto printer = windows::openPrinter(name);
         if (!printer) {
             return std::nullopt;
