@@ -31,6 +31,10 @@ inline constexpr int textRows = lastTextRow - firstTextRow + 1;
 inline constexpr int statusRow = 24;
 static_assert(textRows == 23 && statusRow == screenRows - 1);
 
+// After the program, the cursor rests at the start of the row below the text, so that the
+// shell's prompt does not overwrite the last text row.
+inline constexpr CursorPosition restingPlace{screenRows - 1, 0};
+
 inline constexpr Window wholeScreen{headerRow, 0, statusRow, lastColumn};
 inline constexpr Window textArea{firstTextRow, 0, lastTextRow, lastColumn};
 inline constexpr Window statusRowWindow{statusRow, 0, statusRow, lastColumn};

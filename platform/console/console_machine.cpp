@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/printer_names.h"
-#include "platform/scan_codes.h"
 #include "platform/size_notice.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_command.h"
@@ -14,9 +13,6 @@
 namespace selfdoc::platform::console {
 namespace {
 
-// After the program, the cursor rests at the start of the row below the text, so that the
-// prompt does not overwrite the last text row.
-constexpr CursorPosition restingPlace{screenRows - 1, 0};
 // While the notice stands, the size is looked at this often: not every console sends an
 // event when its window changes.
 constexpr int sizeCheckMs = 250;
@@ -30,7 +26,7 @@ ConsoleMachine::ConsoleMachine(ConsoleOptions options) : options_(std::move(opti
 ConsoleMachine::~ConsoleMachine() {
     files_.clear();
     if (session_.usable() && exitCode_ == std::nullopt) {
-        session_.giveBack(cells_, restingPlace);
+        session_.giveBack(cells_);
     }
 }
 
@@ -92,7 +88,7 @@ bool ConsoleMachine::holdWhileTooSmall() {
         while (!keys_.empty()) {
             const Key key = keys_.front();
             keys_.pop_front();
-            if (key.scanCode == scan::escape || key.character == 'q' || key.character == 'Q') {
+            if (leavesSizeNotice(key)) {
                 return false;
             }
         }
@@ -265,7 +261,7 @@ bool ConsoleMachine::runCommand(std::string_view commandText) {
 void ConsoleMachine::endProgram(int exitCode) {
     exitCode_ = exitCode;
     if (session_.usable()) {
-        session_.giveBack(cells_, restingPlace);
+        session_.giveBack(cells_);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/scan_codes.h"
+#include "platform/size_notice.h"
 #include "platform/terminal/terminal_machine.h"
 
 namespace selfdoc::platform::terminal {
@@ -45,7 +45,7 @@ bool TerminalMachine::holdWhileTooSmall() {
             decoder_.timeOut();
         }
         while (const auto key = decoder_.next()) {
-            if (key->scanCode == scan::escape || key->character == 'q' || key->character == 'Q') {
+            if (leavesSizeNotice(*key)) {
                 return false;
             }
         }

@@ -13,14 +13,6 @@
 #include "platform/size_notice.h"
 
 namespace selfdoc::platform::terminal {
-namespace {
-
-// After the program, the cursor rests at the start of the row below the text, so that the
-// shell's prompt does not overwrite the last text row.
-constexpr CursorPosition restingPlace{screenRows - 1, 0};
-
-}  // namespace
-
 TerminalMachine::TerminalMachine(TerminalOptions options, Capabilities caps)
     : options_(options), session_(options_.keyboardFd), caps_(std::move(caps)) {
     if (!session_.usable()) {
