@@ -57,6 +57,21 @@ bool TerminalMachine::awaitUsableSize() {
     return !session_.usable() || holdWhileTooSmall();
 }
 
+// After a command the screen is painted whole again; the row under a note comes back.
+void TerminalMachine::keyArrived() {
+    if (handedOver_) {
+        handedOver_ = false;
+        painter_->invalidate(out_);
+    }
+    if (noteCovers_) {
+        for (int column = 0; column < screenColumns; ++column) {
+            cells_.storeWord(cellOffsetOf(statusRow, column),
+                             (*noteCovers_)[static_cast<std::size_t>(column)]);
+        }
+        noteCovers_.reset();
+    }
+}
+
 KeyResult<Key> TerminalMachine::waitKey() {
     if (!session_.usable() || closedForGood()) {
         return KeyboardClosed{};
@@ -67,18 +82,7 @@ KeyResult<Key> TerminalMachine::waitKey() {
     flushScreen();
     while (true) {
         if (const auto key = decoder_.next()) {
-            if (handedOver_) {
-                handedOver_ = false;
-                painter_->invalidate(out_);
-            }
-            if (noteCovers_) {
-                for (int column = 0; column < screenColumns; ++column) {
-                    cells_.storeWord(
-                        static_cast<std::uint16_t>(2 * (statusRow * screenColumns + column)),
-                        (*noteCovers_)[static_cast<std::size_t>(column)]);
-                }
-                noteCovers_.reset();
-            }
+            keyArrived();
             return *key;
         }
         if (wakePending_) {
@@ -105,7 +109,7 @@ void TerminalMachine::noteUntilKey(std::string_view text) {
         const auto shown = static_cast<std::size_t>(column) < text.size()
                                ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(column)])
                                : std::uint8_t{' '};
-        cells_.storeWord(static_cast<std::uint16_t>(2 * (statusRow * screenColumns + column)),
+        cells_.storeWord(cellOffsetOf(statusRow, column),
                          static_cast<std::uint16_t>(shown | (attribute::status << 8)));
     }
     if (!noteCovers_) {

@@ -107,6 +107,8 @@ class TerminalMachine final : public Machine {
     // false when the reader presses Esc or q instead.
     bool holdWhileTooSmall();
     void readInput();
+    // What a key's arrival ends: a command's output on the screen, a note on the status row.
+    void keyArrived();
     // No key can come again: the terminal has gone, or the reader left at the notice.
     bool closedForGood() const {
         return closing_ == Closing::Gone || closing_ == Closing::LeftAtSizeNotice;
