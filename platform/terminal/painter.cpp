@@ -104,8 +104,7 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
     for (int column = 0; column < screenColumns; ++column) {
         const Cell wanted = cells.at(row, column);
         const bool canErase = erases && !showsReverse(wanted.attribute);
-        auto& shown = shown_[cellIndex(row, column)];
-        if (shown == wanted) {
+        if (shown_[cellIndex(row, column)] == wanted) {
             continue;
         }
         if (!bridgeTo(cells, row, column, out)) {
@@ -118,9 +117,7 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
         if (canErase && screenColumns - column > eraseLength && toLastChange >= eraseLength &&
             restIsBlank(cells, row, column)) {
             out += caps_.clearToEndOfLine;
-            for (int c = column; c < screenColumns; ++c) {
-                shown_[cellIndex(row, c)] = cells.at(row, c);
-            }
+            markShown(cells, row, column, screenColumns);
             return;
         }
         // Only the changed part of a blank run is worth an erase.
@@ -129,23 +126,33 @@ void Painter::paintRow(const CellScreen& cells, int row, std::string& out) {
                                : 0;
         if (blanks >= shortestErasedRun) {
             out += caps_.eraseCharacters(blanks);
-            for (int c = column; c < column + blanks; ++c) {
-                shown_[cellIndex(row, c)] = cells.at(row, c);
-            }
+            markShown(cells, row, column, column + blanks);
             column += blanks - 1;
             continue;
         }
-        utf8::append(out, cp437::glyphOf(wanted.character));
-        shown = wanted;
-        if (column + 1 < screenColumns) {
-            cursor_ = CursorPosition{row, column + 1};
-        } else if (caps_.newlineGlitch) {
-            // The cursor waits on the last column: a CR, or a CR LF, still goes from there.
-            cursor_ = CursorPosition{row, column};
-            pendingWrap_ = true;
-        } else {
-            cursor_.reset();
-        }
+        writeCell(wanted, row, column, out);
+    }
+}
+
+void Painter::markShown(const CellScreen& cells, int row, int from, int to) {
+    for (int column = from; column < to; ++column) {
+        shown_[cellIndex(row, column)] = cells.at(row, column);
+    }
+}
+
+// After the last column the terminal's cursor is where terminals differ, unless it waits
+// there for the next character to wrap.
+void Painter::writeCell(Cell cell, int row, int column, std::string& out) {
+    utf8::append(out, cp437::glyphOf(cell.character));
+    shown_[cellIndex(row, column)] = cell;
+    if (column + 1 < screenColumns) {
+        cursor_ = CursorPosition{row, column + 1};
+    } else if (caps_.newlineGlitch) {
+        // The cursor waits on the last column: a CR, or a CR LF, still goes from there.
+        cursor_ = CursorPosition{row, column};
+        pendingWrap_ = true;
+    } else {
+        cursor_.reset();
     }
 }
 
