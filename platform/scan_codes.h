@@ -19,6 +19,7 @@ inline constexpr std::uint8_t space = 0x39;
 inline constexpr std::uint8_t f1 = 0x3B;
 inline constexpr std::uint8_t f9 = 0x43;
 inline constexpr std::uint8_t f10 = 0x44;
+inline constexpr std::uint8_t f11 = 0x85;
 inline constexpr std::uint8_t home = 0x47;
 inline constexpr std::uint8_t up = 0x48;
 inline constexpr std::uint8_t pageUp = 0x49;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
+#include "platform/scan_codes.h"
 #include "platform/text_mode.h"
 
 namespace selfdoc::platform {
@@ -19,6 +21,11 @@ std::vector<std::string> sizeNoticeRows(const std::optional<CursorPosition>& siz
 
 inline bool bigEnoughForScreen(const std::optional<CursorPosition>& size) {
     return size && size->row >= screenRows && size->column >= screenColumns;
+}
+
+// The keys that leave at the notice, as they would leave the viewer: Esc and q.
+inline bool leavesSizeNotice(const Key& key) {
+    return key.scanCode == scan::escape || key.character == 'q' || key.character == 'Q';
 }
 
 }  // namespace selfdoc::platform

@@ -31,6 +31,10 @@ inline constexpr int textRows = lastTextRow - firstTextRow + 1;
 inline constexpr int statusRow = 24;
 static_assert(textRows == 23 && statusRow == screenRows - 1);
 
+// After the program, the cursor rests at the start of the row below the text, so that the
+// shell's prompt does not overwrite the last text row.
+inline constexpr CursorPosition restingPlace{screenRows - 1, 0};
+
 inline constexpr Window wholeScreen{headerRow, 0, statusRow, lastColumn};
 inline constexpr Window textArea{firstTextRow, 0, lastTextRow, lastColumn};
 inline constexpr Window statusRowWindow{statusRow, 0, statusRow, lastColumn};
@@ -40,6 +44,10 @@ inline constexpr std::uint8_t monochromeMode = 7;
 inline constexpr bool isTextMode(std::uint8_t mode) {
     return mode == 2 || mode == 3 || mode == monochromeMode;
 }
+// What a machine that shows the 80x25 screen reports: 80-column colour text. One with no
+// such screen reports a mode the viewer refuses.
+inline constexpr std::uint8_t colourTextMode = 3;
+inline constexpr std::uint8_t refusedMode = 0;
 
 // Where each adapter keeps its text-mode video memory, and its CRT status register.
 inline constexpr std::uint16_t monochromeVideoSegment = 0xB000;

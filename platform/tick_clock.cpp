@@ -4,11 +4,6 @@
 #include <cmath>
 
 namespace selfdoc::platform {
-namespace {
-
-constexpr double ticksPerSecond = 1193182.0 / 65536.0;
-
-}  // namespace
 
 std::uint32_t TickClock::now() const {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_;
@@ -17,11 +12,12 @@ std::uint32_t TickClock::now() const {
 
 std::chrono::steady_clock::time_point TickClock::when(std::uint32_t tick) const {
     const std::uint32_t current = now();
-    const std::uint32_t ahead = tick - current;  // the count wraps as the BIOS count does
-    if (ahead == 0 || ahead > 0x80000000u) {
+    const auto ahead = ticksAhead(current, tick);
+    if (!ahead) {
         return started_;
     }
-    const std::chrono::duration<double> at((static_cast<double>(current) + ahead) / ticksPerSecond);
+    const std::chrono::duration<double> at((static_cast<double>(current) + *ahead) /
+                                           ticksPerSecond);
     return started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(at);
 }
 

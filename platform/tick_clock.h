@@ -4,8 +4,25 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace selfdoc::platform {
+
+// The PC's timer counts 1193182 times a second; the BIOS count goes up once in 65536 counts.
+inline constexpr double timerHz = 1193182.0;
+inline constexpr double timerCountsPerTick = 65536.0;
+inline constexpr double ticksPerSecond = timerHz / timerCountsPerTick;
+inline constexpr double millisecondsPerTick = timerCountsPerTick * 1000.0 / timerHz;
+
+// How many ticks the count has still to go from now to the tick; none once it has reached
+// it. The count wraps as the BIOS count does: a tick up to half the count behind is reached.
+constexpr std::optional<std::uint32_t> ticksAhead(std::uint32_t now, std::uint32_t tick) {
+    const std::uint32_t ahead = tick - now;
+    if (ahead == 0 || ahead > 0x80000000U) {
+        return std::nullopt;
+    }
+    return ahead;
+}
 
 class TickClock {
   public:

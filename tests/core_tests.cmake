@@ -7,6 +7,7 @@ set(selfdoc_unit_test_sources
     platform/cell_screen_test.cpp
     platform/pc_keyboard_test.cpp
     platform/result_test.cpp
+    platform/shared_helpers_test.cpp
     platform/emulated_machine_test.cpp
     output/notice_text_test.cpp
     image/build_image_test.cpp

@@ -6,15 +6,10 @@
 #include <cctype>
 
 #include "platform/cp437.h"
+#include "platform/tick_clock.h"
 
 namespace selfdoc::platform::browser {
 namespace {
-
-constexpr std::uint8_t colourTextMode = 3;
-constexpr std::uint16_t colourVideoSegment = 0xB800;
-constexpr double timerHz = 1193182.0;
-constexpr double countsPerTick = 65536.0;
-constexpr double millisecondsPerTick = countsPerTick * 1000.0 / timerHz;
 
 std::string upperCase(std::string_view text) {
     std::string upper(text);
@@ -24,11 +19,6 @@ std::string upperCase(std::string_view text) {
 }
 
 }  // namespace
-
-bool isPrinterName(std::string_view name) {
-    const std::string upper = upperCase(name);
-    return upper == "LPT1" || upper == "LPT2";
-}
 
 bool wantsUtf8(std::string_view name) {
     return name.size() >= 4 && upperCase(name.substr(name.size() - 4)) == ".TXT";
@@ -127,11 +117,11 @@ void BrowserMachine::idle(WakeCondition until) {
         return;
     }
     const std::uint32_t now = tickCount();
-    const std::uint32_t ahead = *until.tick - now;
-    if (ahead == 0 || ahead > 0x80000000U) {
+    const auto ahead = ticksAhead(now, *until.tick);
+    if (!ahead) {
         return;
     }
-    page_.sleepUntil(tickTime(std::uint64_t{now} + ahead));
+    page_.sleepUntil(tickTime(std::uint64_t{now} + *ahead));
 }
 
 void BrowserMachine::printString(std::span<const std::uint8_t> dollarTerminated) {

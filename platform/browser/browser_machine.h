@@ -13,6 +13,7 @@
 #include "platform/browser/page.h"
 #include "platform/cell_screen.h"
 #include "platform/machine.h"
+#include "platform/printer_names.h"
 
 namespace selfdoc::platform::browser {
 
@@ -72,9 +73,6 @@ class BrowserMachine final : public Machine {
     FileHandle nextHandle_ = 1;
     bool ended_ = false;
 };
-
-// The printer devices "LPT1" and "LPT2", in any letter case.
-bool isPrinterName(std::string_view name);
 
 // What a download of the document holds: the bytes as stored (code page 437), or UTF-8 when
 // the name ends in ".txt" (in any letter case): then converted as every UTF-8 output is

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/scan_codes.h"
+#include "platform/printer_names.h"
 #include "platform/size_notice.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_command.h"
@@ -13,11 +13,6 @@
 namespace selfdoc::platform::console {
 namespace {
 
-// After the program, the cursor rests at the start of the row below the text, so that the
-// prompt does not overwrite the last text row.
-constexpr CursorPosition restingPlace{screenRows - 1, 0};
-constexpr std::uint8_t acceptedMode = 3;
-constexpr std::uint8_t refusedMode = 0;  // no console: the viewer refuses to start
 // While the notice stands, the size is looked at this often: not every console sends an
 // event when its window changes.
 constexpr int sizeCheckMs = 250;
@@ -31,7 +26,7 @@ ConsoleMachine::ConsoleMachine(ConsoleOptions options) : options_(std::move(opti
 ConsoleMachine::~ConsoleMachine() {
     files_.clear();
     if (session_.usable() && exitCode_ == std::nullopt) {
-        session_.giveBack(cells_, restingPlace);
+        session_.giveBack(cells_);
     }
 }
 
@@ -93,7 +88,7 @@ bool ConsoleMachine::holdWhileTooSmall() {
         while (!keys_.empty()) {
             const Key key = keys_.front();
             keys_.pop_front();
-            if (key.scanCode == scan::escape || key.character == 'q' || key.character == 'Q') {
+            if (leavesSizeNotice(key)) {
                 return false;
             }
         }
@@ -107,7 +102,7 @@ bool ConsoleMachine::awaitUsableSize() {
 }
 
 std::uint8_t ConsoleMachine::videoMode() {
-    return session_.usable() ? acceptedMode : refusedMode;
+    return session_.usable() ? colourTextMode : refusedMode;
 }
 
 void ConsoleMachine::teletype(std::uint8_t character) {
@@ -203,7 +198,7 @@ FileHandle ConsoleMachine::remember(OpenFile file) {
 std::optional<FileHandle> ConsoleMachine::createFile(std::string_view path) {
     const std::string name = windows::fromCodePage437(path);
     OpenFile file;
-    if (windows::isPrinterName(name)) {
+    if (isPrinterName(name)) {
         auto printer = windows::openPrinter(name);
         if (!printer) {
             return std::nullopt;
@@ -266,7 +261,7 @@ bool ConsoleMachine::runCommand(std::string_view commandText) {
 void ConsoleMachine::endProgram(int exitCode) {
     exitCode_ = exitCode;
     if (session_.usable()) {
-        session_.giveBack(cells_, restingPlace);
+        session_.giveBack(cells_);
     }
 }
 

@@ -210,7 +210,7 @@ void ConsoleSession::takeBackFromCommand() {
     FlushConsoleInputBuffer(input_);
 }
 
-void ConsoleSession::giveBack(const CellScreen& cells, CursorPosition restingPlace) {
+void ConsoleSession::giveBack(const CellScreen& cells) {
     if (!usable_ || givenBack_) {
         return;
     }

@@ -60,7 +60,7 @@ class ConsoleSession {
 
     // The reader's buffer active again with the last screen in its window, the cursor on
     // the row below the text, every mode as it was.
-    void giveBack(const CellScreen& cells, CursorPosition restingPlace);
+    void giveBack(const CellScreen& cells);
 
   private:
     void* input_ = nullptr;

@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
+
+#include "platform/printer_names.h"
 
 extern char** environ;
 
@@ -81,19 +81,11 @@ bool runShellCommand(std::string_view commandText) {
 }
 
 std::optional<std::string> printerDestination(std::string_view path) {
-    if (path.size() != 4) {
+    if (!isPrinterName(path)) {
         return std::nullopt;
     }
-    std::string upper(path);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper == "LPT1") {
-        return std::string();  // the spooler's default destination
-    }
-    if (upper == "LPT2") {
-        return std::string("LPT2");
-    }
-    return std::nullopt;
+    // LPT1 is the spooler's default destination.
+    return path[3] == '1' ? std::string() : std::string("LPT2");
 }
 
 std::optional<PrintJob> startPrintJob(const std::string& destination) {

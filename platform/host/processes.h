@@ -24,8 +24,8 @@ bool waitForExit(pid_t pid);
 // and quit (the terminal sends them to the command). False when the shell could not start.
 bool runShellCommand(std::string_view commandText);
 
-// "LPT1" and "LPT2" in any letter case, as DOS's printer devices were named: the spooler's
-// destination, empty for its default; none for any other name.
+// For a printer name (platform/printer_names.h): the spooler's destination, empty for its
+// default; none for any other name.
 std::optional<std::string> printerDestination(std::string_view path);
 
 // A pipe to the print spooler (lp), started without a shell, its output discarded.

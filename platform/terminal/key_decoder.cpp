@@ -1,11 +1,10 @@
-// The key decoder: its table of the common escape sequences, the reading of Shift, Ctrl and
-// Alt in them, and the byte-by-byte state of a sequence in progress.
+// The key decoder's matching: the terminal's own strings and the standard table, the reading
+// of Shift, Ctrl and Alt in them, and the byte-by-byte state of a sequence in progress.
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
 
 #include "platform/cp437.h"
-#include "platform/pc_keyboard.h"
 #include "platform/scan_codes.h"
 #include "platform/utf8.h"
 
@@ -14,102 +13,6 @@ namespace {
 
 constexpr std::uint8_t esc = 0x1B;
 constexpr std::size_t longestSequence = 16;
-constexpr std::uint8_t keypadFive = 0x4C;
-constexpr std::uint8_t f11 = 0x85;
-
-constexpr Key extended(std::uint8_t scanCode) {
-    return {0x00, scanCode};
-}
-
-// F1 to F10 by number from 1.
-constexpr Key function(int number) {
-    return extended(static_cast<std::uint8_t>(scan::f1 + number - 1));
-}
-
-// A constant table rather than one built at start-up: building it took some 5 KB of code in
-// every packed document.
-constexpr KeySequence standardTable[] = {
-    {"\x1B[A", extended(scan::up)},
-    {"\x1BOA", extended(scan::up)},
-    {"\x1B[B", extended(scan::down)},
-    {"\x1BOB", extended(scan::down)},
-    {"\x1B[C", extended(scan::right)},
-    {"\x1BOC", extended(scan::right)},
-    {"\x1B[D", extended(scan::left)},
-    {"\x1BOD", extended(scan::left)},
-    {"\x1B[H", extended(scan::home)},
-    {"\x1BOH", extended(scan::home)},
-    {"\x1B[1~", extended(scan::home)},
-    {"\x1B[7~", extended(scan::home)},
-    {"\x1B[F", extended(scan::end)},
-    {"\x1BOF", extended(scan::end)},
-    {"\x1B[4~", extended(scan::end)},
-    {"\x1B[8~", extended(scan::end)},
-    {"\x1B[5~", extended(scan::pageUp)},
-    {"\x1B[6~", extended(scan::pageDown)},
-    {"\x1B[2~", extended(scan::insert)},
-    {"\x1B[3~", extended(scan::del)},
-    {"\x1B[E", extended(keypadFive)},
-    {"\x1BOE", extended(keypadFive)},
-    {"\x1B[G", extended(keypadFive)},
-    {"\x1B[Z", extended(scan::tab)},
-    // The PC keypad's keys with Num Lock on: the character, and the scan code of the key,
-    // which the viewer goes by (keypad 8 is Up there, and keypad 7 Home in a prompt).
-    {"\x1BOp", {'0', scan::insert}},
-    {"\x1BOq", {'1', scan::end}},
-    {"\x1BOr", {'2', scan::down}},
-    {"\x1BOs", {'3', scan::pageDown}},
-    {"\x1BOt", {'4', scan::left}},
-    {"\x1BOu", {'5', keypadFive}},
-    {"\x1BOv", {'6', scan::right}},
-    {"\x1BOw", {'7', scan::home}},
-    {"\x1BOx", {'8', scan::up}},
-    {"\x1BOy", {'9', scan::pageUp}},
-    {"\x1BOn", {'.', scan::del}},
-    {"\x1BOj", {'*', 0x37}},
-    {"\x1BOk", {'+', 0x4E}},
-    {"\x1BOm", {'-', 0x4A}},
-    {"\x1BOo", {'/', 0x35}},
-    {"\x1BOM", {0x0D, scan::enter}},
-    {"\x1BOX", {'=', 0x0D}},
-    {"\x1BOI", {0x09, scan::tab}},
-    {"\x1BO ", {' ', scan::space}},
-    // The Linux console sends the PC keypad's plus as the VT keypad's comma.
-    {"\x1BOl", {'+', 0x4E}},
-    // F1 to F4 as SS3 P to S and CSI 11~ to 14~; F5 to F10 as CSI 15~, 17~ to 21~, F1 to F5
-    // on the Linux console as CSI [A to [E.
-    {"\x1B[11~", function(1)},
-    {"\x1B[12~", function(2)},
-    {"\x1B[13~", function(3)},
-    {"\x1B[14~", function(4)},
-    {"\x1B[15~", function(5)},
-    {"\x1B[17~", function(6)},
-    {"\x1B[18~", function(7)},
-    {"\x1B[19~", function(8)},
-    {"\x1B[20~", function(9)},
-    {"\x1B[21~", function(10)},
-    {"\x1BOP", function(1)},
-    {"\x1BOQ", function(2)},
-    {"\x1BOR", function(3)},
-    {"\x1BOS", function(4)},
-    {"\x1B[[A", function(1)},
-    {"\x1B[[B", function(2)},
-    {"\x1B[[C", function(3)},
-    {"\x1B[[D", function(4)},
-    {"\x1B[[E", function(5)},
-    // F11 and F12 as CSI 23~ and 24~, and CSI 25~ to 34~ (the VT220's F13 to F20) as rxvt and
-    // the Linux console send them for Shift with F3 to F10.
-    {"\x1B[23~", extended(f11)},
-    {"\x1B[24~", extended(f11 + 1)},
-    {"\x1B[25~", extended(0x56)},
-    {"\x1B[26~", extended(0x57)},
-    {"\x1B[28~", extended(0x58)},
-    {"\x1B[29~", extended(0x59)},
-    {"\x1B[31~", extended(0x5A)},
-    {"\x1B[32~", extended(0x5B)},
-    {"\x1B[33~", extended(0x5C)},
-    {"\x1B[34~", extended(0x5D)},
-};
 
 struct Modifiers {
     bool shift = false;
@@ -140,11 +43,11 @@ Key withModifiers(Key key, Modifiers held) {
     const std::uint8_t code = key.scanCode;
     if (code >= scan::f1 && code <= scan::f10) {
         const std::uint8_t base = modifiedBase(scan::f1, 0x54, 0x5E, 0x68, held);
-        return extended(static_cast<std::uint8_t>(base + code - scan::f1));
+        return extendedKey(static_cast<std::uint8_t>(base + code - scan::f1));
     }
-    if (code == f11 || code == f11 + 1) {
-        const std::uint8_t base = modifiedBase(f11, 0x87, 0x89, 0x8B, held);
-        return extended(static_cast<std::uint8_t>(base + code - f11));
+    if (code == scan::f11 || code == scan::f11 + 1) {
+        const std::uint8_t base = modifiedBase(scan::f11, 0x87, 0x89, 0x8B, held);
+        return extendedKey(static_cast<std::uint8_t>(base + code - scan::f11));
     }
     return key;
 }
@@ -191,36 +94,6 @@ bool endsSequence(char introducer, std::uint8_t byte) {
 
 }  // namespace
 
-std::span<const KeySequence> standardKeySequences() {
-    return standardTable;
-}
-
-std::optional<Key> keyForByte(std::uint8_t byte) {
-    switch (byte) {
-        case 0x00:
-            return Key{0x00, 0x03};
-        case 0x0A:
-            return Key{0x0A, scan::enter};
-        case 0x7F:
-        case 0x08:
-            return Key{0x08, scan::backspace};  // the erase key, whichever byte it sends
-        case 0x1C:
-            return Key{0x1C, 0x2B};
-        case 0x1D:
-            return Key{0x1D, 0x1B};
-        case 0x1E:
-            return Key{0x1E, 0x07};
-        case 0x1F:
-            return Key{0x1F, 0x0C};
-        default:
-            break;
-    }
-    if (byte >= 0x80) {
-        return std::nullopt;
-    }
-    return keyForCharacter(byte);
-}
-
 KeyDecoder::KeyDecoder(KeySequences sequences) : sequences_(std::move(sequences)) {
     std::erase_if(sequences_, [](const auto& entry) {
         return entry.first.size() < 2 || entry.first[0] != '\x1B';
@@ -234,10 +107,10 @@ std::optional<Key> KeyDecoder::known(std::string_view bytes) const {
     if (own != sequences_.end()) {
         return own->second;
     }
-    const auto standard =
-        std::find_if(std::begin(standardTable), std::end(standardTable),
-                     [&](const KeySequence& entry) { return entry.bytes == bytes; });
-    if (standard != std::end(standardTable)) {
+    const auto table = standardKeySequences();
+    const auto standard = std::find_if(
+        table.begin(), table.end(), [&](const KeySequence& entry) { return entry.bytes == bytes; });
+    if (standard != table.end()) {
         return standard->key;
     }
     return std::nullopt;
@@ -247,9 +120,10 @@ bool KeyDecoder::isPrefix(std::string_view bytes) const {
     const auto longer = [&](std::string_view sequence) {
         return sequence.size() > bytes.size() && sequence.starts_with(bytes);
     };
+    const auto table = standardKeySequences();
     return std::any_of(sequences_.begin(), sequences_.end(),
                        [&](const auto& entry) { return longer(entry.first); }) ||
-           std::any_of(std::begin(standardTable), std::end(standardTable),
+           std::any_of(table.begin(), table.end(),
                        [&](const KeySequence& entry) { return longer(entry.bytes); });
 }
 

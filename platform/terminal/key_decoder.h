@@ -6,28 +6,17 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/terminal/key_sequences.h"
 
 namespace selfdoc::platform::terminal {
 
 using KeySequences = std::vector<std::pair<std::string, Key>>;
-
-// One entry of the constant table below.
-struct KeySequence {
-    std::string_view bytes;
-    Key key;
-};
-
-// The unmodified escape sequences of the usual terminals (xterm, VT100 and VT220, rxvt, the
-// Linux console, tmux and screen): cursor and editing keys in both cursor modes, the keypad in
-// application mode, F1 to F12. Shift, Ctrl and Alt forms are read from these by the decoder.
-std::span<const KeySequence> standardKeySequences();
 
 class KeyDecoder {
   public:
@@ -58,8 +47,5 @@ class KeyDecoder {
     std::vector<std::uint8_t> utf8_;  // the bytes of a character so far
     std::deque<Key> keys_;
 };
-
-// The key a single byte gives outside an escape sequence, ESC aside.
-std::optional<Key> keyForByte(std::uint8_t byte);
 
 }  // namespace selfdoc::platform::terminal

@@ -40,6 +40,9 @@ class Painter {
     const std::string& sequenceFor(std::uint8_t attribute) const;
 
   private:
+    static std::size_t cellIndex(int row, int column) {
+        return static_cast<std::size_t>(row) * screenColumns + static_cast<std::size_t>(column);
+    }
     std::string attributeSequence(std::uint8_t attribute) const;
     // The shortest change from the attribute in force: only what differs, unless something
     // must be switched off, which takes a reset.
@@ -57,6 +60,10 @@ class Painter {
     const std::string& right(int columns);
     const std::string& left(int columns);
     void paintRow(const CellScreen& cells, int row, std::string& out);
+    // The terminal shows the row's cells from column from up to column to.
+    void markShown(const CellScreen& cells, int row, int from, int to);
+    // Writes the cell's glyph at the cursor, which moves on as the terminal moves it.
+    void writeCell(Cell cell, int row, int column, std::string& out);
     std::optional<int> firstChange(const CellScreen& cells, int row) const;
     int lastChange(const CellScreen& cells, int row) const;
     void clearInTextColour(const CellScreen& cells, std::string& out);

@@ -11,18 +11,17 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/cell_screen.h"
-#include "platform/host/processes.h"
-#include "platform/host/replace_file.h"
+#include "platform/host/open_files.h"
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/painter.h"
+#include "platform/terminal/terminal_session.h"
 #include "platform/tick_clock.h"
 
 namespace selfdoc::platform::terminal {
@@ -85,11 +84,8 @@ class TerminalMachine final : public Machine {
     void endProgram(int exitCode) override;
 
   private:
-    // A file being replaced whole, or the pipe to a print spooler.
-    struct OpenFile {
-        std::optional<host::FileReplacement> replacement;
-        host::PrintJob printJob;  // when the name was a printer's
-    };
+    // How long the rest of an escape sequence may take: an ESC alone for longer is the Esc key.
+    static constexpr int escapeDelayMs = 25;
 
     void rememberResetBytes();
     void enterRawMode();
@@ -111,32 +107,28 @@ class TerminalMachine final : public Machine {
     // false when the reader presses Esc or q instead.
     bool holdWhileTooSmall();
     void readInput();
+    // What a key's arrival ends: a command's output on the screen, a note on the status row.
+    void keyArrived();
     // No key can come again: the terminal has gone, or the reader left at the notice.
     bool closedForGood() const {
         return closing_ == Closing::Gone || closing_ == Closing::LeftAtSizeNotice;
     }
     void takeTerminalAgain();
     void checkWindowSize();
-    std::optional<FileHandle> openPrinter(std::string_view path);
-    std::optional<FileHandle> startReplacing(std::string_view path);
-    FileHandle remember(OpenFile file);
     // For a machine whose keys have closed: the wait for the tick alone.
     void sleepUntil(WakeCondition until);
 
     TerminalOptions options_;
-    int keyboardFd_;
+    TerminalSession session_;
     Capabilities caps_;
     std::unique_ptr<Painter> painter_;
     CellScreen cells_;
     KeyDecoder decoder_{{}};
     std::string out_;
-    bool usable_ = false;
-    bool raw_ = false;
     bool tooSmall_ = false;
     bool handedOver_ = false;  // a command has drawn on the terminal; nothing is painted
     TickClock clock_;
-    std::map<FileHandle, OpenFile> files_;
-    FileHandle nextHandle_ = 1;
+    host::OpenFiles files_;
     std::optional<int> exitCode_;
     bool wakePending_ = false;  // a wake was wanted; waitKey gives KeyboardClosed
     Closing closing_ = Closing::Open;

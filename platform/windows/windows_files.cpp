@@ -183,12 +183,6 @@ std::size_t writeAll(void* handle, std::span<const std::uint8_t> bytes) {
     return written;
 }
 
-bool isPrinterName(std::string_view name) {
-    return name.size() == 4 && (name[0] == 'L' || name[0] == 'l') &&
-           (name[1] == 'P' || name[1] == 'p') && (name[2] == 'T' || name[2] == 't') &&
-           (name[3] == '1' || name[3] == '2');
-}
-
 std::optional<OwnedHandle> openPrinter(std::string_view name) {
     const std::wstring device = L"\\\\.\\" + toWide(name);
     OwnedHandle printer(CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

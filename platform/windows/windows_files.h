@@ -47,9 +47,8 @@ Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::ui
 // Writes all the bytes to the handle; the count written.
 std::size_t writeAll(void* handle, std::span<const std::uint8_t> bytes);
 
-// LPT1 and LPT2 in any letter case: the printer devices Windows keeps under those names.
-bool isPrinterName(std::string_view name);
-// The printer device opened for writing; none where it does not open.
+// The printer device of a printer name (platform/printer_names.h) opened for writing; none
+// where it does not open.
 std::optional<OwnedHandle> openPrinter(std::string_view name);
 
 class FileReplacement {

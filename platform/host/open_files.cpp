@@ -1,0 +1,75 @@
+#include "platform/host/open_files.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/host/write_all.h"
+
+namespace selfdoc::platform::host {
+
+FileHandle OpenFiles::remember(OpenFile file) {
+    files_[nextHandle_] = std::move(file);
+    return nextHandle_++;
+}
+
+// The spooler is started without a shell, its output discarded.
+std::optional<FileHandle> OpenFiles::openPrinter(std::string_view path) {
+    auto job = startPrintJob(*printerDestination(path));
+    if (!job) {
+        return std::nullopt;
+    }
+    OpenFile printer;
+    printer.printJob = *job;
+    return remember(std::move(printer));
+}
+
+// A file is never written in place: the text goes to a new file beside it that replaces it
+// only once complete, so a failure leaves it whole. Anything but a regular file is refused
+// before it is opened, so nothing blocks.
+std::optional<FileHandle> OpenFiles::startReplacing(std::string_view path) {
+    auto replacement = FileReplacement::start(std::string(path), std::nullopt);
+    if (!replacement) {
+        return std::nullopt;
+    }
+    OpenFile file;
+    file.replacement = std::move(*replacement);
+    return remember(std::move(file));
+}
+
+std::optional<FileHandle> OpenFiles::create(std::string_view path) {
+    return printerDestination(path) ? openPrinter(path) : startReplacing(path);
+}
+
+std::size_t OpenFiles::write(FileHandle handle, std::span<const std::uint8_t> bytes) {
+    const auto file = files_.find(handle);
+    if (file == files_.end()) {
+        return 0;
+    }
+    if (file->second.replacement) {
+        return file->second.replacement->write(bytes);
+    }
+    return writeAll(file->second.printJob.fd, bytes);
+}
+
+bool OpenFiles::close(FileHandle handle) {
+    auto file = files_.find(handle);
+    if (file == files_.end()) {
+        return false;
+    }
+    bool completed = true;
+    if (file->second.replacement) {
+        completed = file->second.replacement->finish().has_value();
+    } else {
+        completed = finishPrintJob(file->second.printJob);
+    }
+    files_.erase(file);
+    return completed;
+}
+
+void OpenFiles::abandon() {
+    for (auto& [handle, file] : files_) {
+        finishPrintJob(file.printJob);
+    }
+}
+
+}  // namespace selfdoc::platform::host
