@@ -215,7 +215,7 @@ std::optional<Entry> Entry::parse(std::span<const std::uint8_t> bytes) {
     entry.strings_.reserve(count(stringCount));
     in.skip(count(namesSize));
     for (int i = 0; i < flagCount; ++i) {
-        entry.flags_.push_back(in.byte() == 1);
+        entry.flags_.push_back(in.byte() == 1 ? 1 : 0);
     }
     in.skip(padding);
     for (int i = 0; i < numberCount; ++i) {
@@ -257,7 +257,7 @@ int Entry::number(std::string_view name) const {
 
 bool Entry::flag(std::string_view name) const {
     const auto slot = slotOf(flagSlots, name);
-    return slot && *slot < flags_.size() && flags_[*slot];
+    return slot && *slot < flags_.size() && flags_[*slot] != 0;
 }
 
 std::string withoutPadding(std::string_view capability) {

@@ -28,7 +28,8 @@ class Entry {
     bool flag(std::string_view name) const;
 
   private:
-    std::vector<bool> flags_;
+    // One byte a flag, 1 where it is set (a vector<bool> would bring its bit code along).
+    std::vector<std::uint8_t> flags_;
     std::vector<int> numbers_;
     std::vector<std::optional<std::string>> strings_;
 };
