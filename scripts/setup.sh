@@ -7,5 +7,6 @@ source scripts/packages.sh
 if [ "${1:-}" = "dos" ]; then
     ensure_packages "${dos_packages[@]}"
 else
-    ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" "${test_packages[@]}" "${export_test_packages[@]}"
+    ensure_packages "${build_packages[@]}" "${dos_packages[@]}" "${browser_packages[@]}" "${test_packages[@]}" \
+        "${export_test_packages[@]}" "${windows_test_packages[@]}"
 fi
