@@ -10,7 +10,16 @@ seconds=${1:-20}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSELFDOC_FUZZ=ON -DSELFDOC_BUILD_TESTS=OFF -DSELFDOC_STATIC=OFF -DSELFDOC_WEB=OFF \
     -DSELFDOC_WINDOWS=OFF >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)" --target fuzz_loaders fuzz_packer fuzz_viewer fuzz_check fuzz_key_decoder fuzz_terminfo fuzz_markdown >/dev/null
+# The build's progress is not shown, but a failure is: ninja prints its errors to stdout.
+build_log=$(mktemp)
+if ! cmake --build build-fuzz --parallel "$(nproc)" --target fuzz_loaders fuzz_packer fuzz_viewer \
+    fuzz_check fuzz_key_decoder fuzz_terminfo fuzz_markdown >"$build_log" 2>&1; then
+    cat "$build_log" >&2
+    rm -f "$build_log"
+    echo "the fuzz targets did not build" >&2
+    exit 1
+fi
+rm -f "$build_log"
 mkdir -p fuzz/findings
 for target in loaders packer viewer check key_decoder terminfo markdown; do
     work=$(mktemp -d)
