@@ -8,18 +8,12 @@
 #include <utility>
 
 #include "cli/document_loader.h"
+#include "cli/report.h"
 #include "image/legacy_layout.h"
 #include "platform/host/host_files.h"
 
 namespace selfdoc::cli {
 namespace {
-
-constexpr int fileError = 1;
-
-int failWith(const std::string& message) {
-    std::cerr << "selfdoc: " << message << "\n";
-    return fileError;
-}
 
 bool isDosName(const std::string& path) {
     const std::filesystem::path name = std::filesystem::path(path).filename();
@@ -103,7 +97,7 @@ int packForDos(const image::DocumentImage& document, const std::optional<std::st
     if (noticePath) {
         const auto read = readNotice(*noticePath);
         if (!read) {
-            return failWith(read.error().message);
+            return report(fileError, read.error().message);
         }
         notice = *read;
     }
@@ -113,7 +107,7 @@ int packForDos(const image::DocumentImage& document, const std::optional<std::st
     }
     const auto written = platform::host::writeFileAtomically(
         output, image::writeLegacyImage(document, notice), 0644);
-    return written ? 0 : failWith(written.error().message);
+    return written ? 0 : report(fileError, written.error().message);
 }
 
 // The banner's first line names the packer that made the file and its version.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/report.h"
 #include "export/export_document.h"
 #include "export/key_script.h"
 #include "image/build_image.h"
@@ -17,21 +18,8 @@
 namespace selfdoc::cli {
 namespace {
 
-constexpr int fileError = 1;
-constexpr int usageError = 2;
 // Enough of an existing file to tell whether it is one of the format.
 constexpr std::size_t lookedAtBytes = std::size_t{64} * 1024;
-
-int report(int code, const std::string& message) {
-    std::cerr << "selfdoc: " << message << "\n";
-    return code;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code code;
-    return std::filesystem::equivalent(a, b, code) ||
-           std::filesystem::weakly_canonical(a, code) == std::filesystem::weakly_canonical(b, code);
-}
 
 // An existing file is replaced only when it already is a file of the output's format (an
 // earlier export, as a rule); anything else only with --force.

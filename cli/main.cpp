@@ -12,6 +12,7 @@
 #include "cli/document_file.h"
 #include "cli/export_command.h"
 #include "cli/pack_command_line.h"
+#include "cli/report.h"
 #include "cli/view_command.h"
 #include "cli/view_command_line.h"
 #include "platform/host/host_files.h"
@@ -21,18 +22,9 @@ namespace {
 
 using namespace selfdoc;
 
-constexpr int usageError = 2;
-constexpr int fileError = 1;
-
-int failWith(const std::string& message) {
-    std::cerr << "selfdoc: " << message << "\n";
-    return fileError;
-}
-
 int failUsage(const std::string& message) {
-    std::cerr << "selfdoc: " << message << "\n"
-              << "selfdoc: see 'selfdoc --help' or 'selfdoc COMMAND --help'\n";
-    return usageError;
+    cli::report(cli::usageError, message);
+    return cli::report(cli::usageError, "see 'selfdoc --help' or 'selfdoc COMMAND --help'");
 }
 
 std::string commandList(const CLI::App& app) {
@@ -129,7 +121,7 @@ int runCommandLine(int argc, char** argv) {
             return command.run();
         }
     }
-    return usageError;
+    return cli::usageError;
 }
 
 int runProgram(int argc, char** argv) {
@@ -138,7 +130,7 @@ int runProgram(int argc, char** argv) {
         argc > 0 && argv[0][0] != '\0' ? argv[0] : platform::host::ownProgramPath;
     if (auto packed = cli::loadSelfDisplaying(platform::host::ownProgramPath, startedAs)) {
         if (!*packed) {
-            return failWith(packed->error().message);
+            return cli::report(cli::fileError, packed->error().message);
         }
         return cli::showDocument((*packed)->image, cli::viewingOptions(true));
     }
@@ -154,6 +146,6 @@ int main(int argc, char** argv) {
         return runProgram(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "selfdoc: " << error.what() << "\n";
-        return fileError;
+        return cli::fileError;
     }
 }

@@ -11,6 +11,7 @@
 #include "cli/embedded_runtime.h"
 #include "cli/html_page.h"
 #include "cli/markdown_input.h"
+#include "cli/report.h"
 #include "cli/web_template.h"
 #include "image/packed_executable.h"
 #include "image/pe_layout.h"
@@ -19,20 +20,6 @@
 
 namespace selfdoc::cli {
 namespace {
-
-constexpr int fileError = 1;
-constexpr int usageError = 2;
-
-int report(int code, const std::string& message) {
-    std::cerr << "selfdoc: " << message << "\n";
-    return code;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code code;
-    return std::filesystem::equivalent(a, b, code) ||
-           std::filesystem::weakly_canonical(a, code) == std::filesystem::weakly_canonical(b, code);
-}
 
 std::string defaultOutput(const std::string& input, const PackRequest& request) {
     const std::filesystem::path path(input);

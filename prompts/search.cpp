@@ -62,14 +62,16 @@ std::optional<LineHit> walkLines(const image::DocumentImage& image, int startLin
     return std::nullopt;
 }
 
-std::optional<std::size_t> scanLineForLabel(const std::vector<std::uint8_t>& text, std::size_t from,
-                                            std::uint8_t label) {
+namespace {
+
+// Walks the line from the place given to its CR, reading label markers as the viewer does:
+// visit(label byte, place after it) for each, until it returns true; gives that place.
+template <typename Visit>
+std::optional<std::size_t> walkLabelMarkers(const std::vector<std::uint8_t>& text, std::size_t from,
+                                            Visit visit) {
     enum class State { Text, AfterTilde, LabelPosition } state = State::Text;
-    for (std::size_t p = from;; ++p) {
+    for (std::size_t p = from; text[p] != carriageReturn; ++p) {
         const std::uint8_t byte = text[p];
-        if (byte == carriageReturn) {
-            return std::nullopt;
-        }
         switch (state) {
             case State::Text:
                 state = byte == '~' ? State::AfterTilde : State::Text;
@@ -78,13 +80,22 @@ std::optional<std::size_t> scanLineForLabel(const std::vector<std::uint8_t>& tex
                 state = byte == '#' ? State::LabelPosition : State::Text;
                 break;
             case State::LabelPosition:
-                if (byte == label) {
+                if (visit(byte, p + 1)) {
                     return p + 1;
                 }
                 state = byte == '~' ? State::AfterTilde : State::Text;
                 break;
         }
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> scanLineForLabel(const std::vector<std::uint8_t>& text, std::size_t from,
+                                            std::uint8_t label) {
+    return walkLabelMarkers(text, from,
+                            [label](std::uint8_t byte, std::size_t) { return byte == label; });
 }
 
 bool matchInLine(const std::vector<std::uint8_t>& text, std::size_t from,
@@ -117,22 +128,10 @@ namespace {
 // scanLineForLabel reads them from the line's start.
 template <typename Visit>
 void visitLabelPlaces(const std::vector<std::uint8_t>& text, std::size_t lineStart, Visit visit) {
-    enum class State { Text, AfterTilde, LabelPosition } state = State::Text;
-    for (std::size_t p = lineStart; text[p] != carriageReturn; ++p) {
-        const std::uint8_t byte = text[p];
-        switch (state) {
-            case State::Text:
-                state = byte == '~' ? State::AfterTilde : State::Text;
-                break;
-            case State::AfterTilde:
-                state = byte == '#' ? State::LabelPosition : State::Text;
-                break;
-            case State::LabelPosition:
-                visit(byte, p + 1);
-                state = byte == '~' ? State::AfterTilde : State::Text;
-                break;
-        }
-    }
+    walkLabelMarkers(text, lineStart, [&](std::uint8_t label, std::size_t stop) {
+        visit(label, stop);
+        return false;
+    });
 }
 
 // The view starts at the marker's "~", three bytes before where the scan stopped; neither
