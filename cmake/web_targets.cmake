@@ -13,7 +13,7 @@ if(SELFDOC_WEB_PART STREQUAL "page")
     # the machine is reached through virtual calls, so Asyncify follows indirect calls.
     set(shell ${PROJECT_SOURCE_DIR}/platform/browser/page_shell.html)
     target_link_options(selfdoc_page PRIVATE
-        -O2 -sASYNCIFY "-sASYNCIFY_IMPORTS=['pageWaitKey','pageSleepUntil']"
+        -Oz -sASYNCIFY "-sASYNCIFY_IMPORTS=['pageWaitKey','pageSleepUntil']"
         -sASYNCIFY_STACK_SIZE=65536
         -sENVIRONMENT=web -sFILESYSTEM=0 -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sMALLOC=emmalloc
         -sINITIAL_MEMORY=4MB -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=256KB --shell-file ${shell})
