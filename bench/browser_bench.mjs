@@ -123,15 +123,19 @@ function topLine() {
 const firstContentfulPaint =
     "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime";
 
-async function medianFirstPaint(browser, file, ready) {
-  const times = [];
+// The first paints of each file, loaded in turns so that a change of the machine's load
+// falls on all of them alike; sorted, for each file.
+async function firstPaints(browser, files, readies) {
+  const times = files.map(() => []);
   for (let i = 0; i < loads; ++i) {
-    const page = await browser.open(`file://${file}`);
-    await page.waitFor(`(${ready}) && ${firstContentfulPaint} >= 0`);
-    times.push(await page.evaluate(firstContentfulPaint));
-    await browser.send("Target.closeTarget", { targetId: page.targetId });
+    for (let f = 0; f < files.length; ++f) {
+      const page = await browser.open(`file://${files[f]}`);
+      await page.waitFor(`(${readies[f]}) && ${firstContentfulPaint} >= 0`);
+      times[f].push(await page.evaluate(firstContentfulPaint));
+      await browser.send("Target.closeTarget", { targetId: page.targetId });
+    }
   }
-  times.sort((a, b) => a - b);
+  for (const fileTimes of times) fileTimes.sort((a, b) => a - b);
   return times;
 }
 
@@ -164,8 +168,7 @@ try {
               `fastest ${times[0].toFixed(1)} ms, slowest ${times[loads - 1].toFixed(1)} ms`);
 
   const ready = "typeof selfdocPage !== 'undefined' && selfdocPage.firstScreenAt() >= 0";
-  const paged = await medianFirstPaint(browser, variedPage, ready);
-  const plain = await medianFirstPaint(browser, variedPlain, "true");
+  const [paged, plain] = await firstPaints(browser, [variedPage, variedPlain], [ready, "true"]);
   const median = (times) => times[loads >> 1];
   console.log(`first contentful paint, 600 varied lines of 78 columns (${loads} loads): ` +
               `page ${median(paged).toFixed(1)} ms (${paged[0].toFixed(1)} to ${paged[loads - 1].toFixed(1)}), ` +

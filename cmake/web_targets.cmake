@@ -13,11 +13,15 @@ if(SELFDOC_WEB_PART STREQUAL "page")
     # the machine is reached through virtual calls, so Asyncify follows indirect calls.
     set(shell ${PROJECT_SOURCE_DIR}/platform/browser/page_shell.html)
     target_link_options(selfdoc_page PRIVATE
-        -O2 -sASYNCIFY "-sASYNCIFY_IMPORTS=['pageWaitKey','pageSleepUntil']"
+        -Oz -sASYNCIFY "-sASYNCIFY_IMPORTS=['pageWaitKey','pageSleepUntil']"
         -sASYNCIFY_STACK_SIZE=65536
         -sENVIRONMENT=web -sFILESYSTEM=0 -sSINGLE_FILE=1 -sMINIFY_HTML=0 -sMALLOC=emmalloc
         -sINITIAL_MEMORY=4MB -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=256KB --shell-file ${shell})
     set_property(TARGET selfdoc_page APPEND PROPERTY LINK_DEPENDS ${shell})
+    add_custom_command(TARGET selfdoc_page POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE:selfdoc_page>
+                -P ${PROJECT_SOURCE_DIR}/cmake/wasm_out_of_script.cmake
+        VERBATIM)
 else()
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

@@ -61,6 +61,16 @@ test("the first screen shows the title, 23 lines and the status row", async () =
                          "PgUp,PgDn,Home,End,Row=0001,Col=001 ");
 });
 
+test("the viewer's WebAssembly is kept out of the scripts the page runs", async () => {
+  const page = await openDocument("inert", numberedLines(3));
+  const file = fs.readFileSync(path.join(work, "inert.html"), "utf8");
+  const scripts = [...file.matchAll(/<script( type="[^"]*")?[^>]*>([^]*?)<\/script>/g)];
+  const run = scripts.filter((script) => !script[1]).map((script) => script[2]);
+  assert.ok(run.length > 0);
+  assert.ok(run.every((text) => !/[A-Za-z0-9+/]{4096}/.test(text)), "base64 in a script");
+  assert.equal((await page.screen())[1].trimEnd(), "line 1");
+});
+
 test("every navigation key moves the view as in the terminal", async () => {
   const long = "x".repeat(30) + "right end";
   const page = await openDocument("moves", numberedLines(100, { 1: long }));

@@ -1,0 +1,25 @@
+# Moves the WebAssembly that -sSINGLE_FILE writes into the page's script, as a base64 string,
+# into an inert element of its own (<script type="application/octet-stream">), which the
+# browser's HTML parser passes over without the JavaScript parser ever reading it; the page's
+# script decodes it into Module.wasmBinary. Run on the linked page: cmake -DPAGE=file -P this.
+file(READ ${PAGE} page)
+set(start_text "wasmBinaryFile=\"data:application/octet-stream;base64,")
+string(FIND "${page}" "${start_text}" start)
+if(start LESS 0)
+    message(FATAL_ERROR "${PAGE}: no embedded WebAssembly to move")
+endif()
+string(LENGTH "${start_text}" start_length)
+math(EXPR begin "${start} + ${start_length}")
+string(SUBSTRING "${page}" ${begin} -1 rest)
+string(FIND "${rest}" "\"" length)
+string(SUBSTRING "${rest}" 0 ${length} wasm)
+string(SUBSTRING "${page}" 0 ${begin} head)
+string(SUBSTRING "${rest}" ${length} -1 tail)
+set(page "${head}${tail}")
+set(marker "@@SELFDOC-WEBASSEMBLY@@")
+string(FIND "${page}" "${marker}" at)
+if(at LESS 0)
+    message(FATAL_ERROR "${PAGE}: no ${marker} in the page's shell")
+endif()
+string(REPLACE "${marker}" "${wasm}" page "${page}")
+file(WRITE ${PAGE} "${page}")
