@@ -10,6 +10,7 @@
 #include "e2e/run_program.h"
 #include "image/build_image.h"
 #include "image/legacy_layout.h"
+#include "support/folder_test.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -17,26 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 const std::string selfdoc = SELFDOC_BINARY;
 
-class Check : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("check-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string file(const std::string& name, const std::string& content) const {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    fs::path folder_;
-};
+class Check : public FolderTest {};
 
 const std::string wideCode = std::string(80, 'x') + "~/W\n";
 

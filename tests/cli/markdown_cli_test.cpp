@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "e2e/run_program.h"
+#include "support/folder_test.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -15,30 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 const std::string selfdoc = SELFDOC_BINARY;
 
-class MarkdownCommand : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("markdown-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string file(const std::string& name, const std::string& content) const {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    fs::path folder_;
-};
+class MarkdownCommand : public FolderTest {};
 
 const std::string notes =
     "# Notes\n"
@@ -98,7 +76,7 @@ TEST_F(MarkdownCommand, ConvertWritesUtf8MarkupWithTheTitle) {
     const std::string md = file("notes.md", "# Caf\xC3\xA9\n\n- item\n");
     const ProgramRun run = runProgram({selfdoc, "convert", md});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::string text = contents(path("notes.txt"));
+    const std::string text = contentOf(path("notes.txt"));
     EXPECT_TRUE(text.starts_with("~/H{" + std::string(38, ' ') + "Caf\xC3\xA9}")) << text;
     EXPECT_NE(text.find("\xE2\x96\xA0 item\n"), std::string::npos) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -112,9 +90,9 @@ TEST_F(MarkdownCommand, ConvertReplacesAFileOnlyWhenForced) {
     const ProgramRun refused = runProgram({selfdoc, "convert", md});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("use --force"), std::string::npos) << refused.err;
-    EXPECT_EQ(contents(kept), "the author's own\n");
+    EXPECT_EQ(contentOf(kept), "the author's own\n");
     EXPECT_EQ(runProgram({selfdoc, "convert", "--force", md}).exitCode, 0);
-    EXPECT_EQ(contents(kept).substr(0, 4), "text");
+    EXPECT_EQ(contentOf(kept).substr(0, 4), "text");
     EXPECT_EQ(runProgram({selfdoc, "convert", md, "-o", "-"}).out.substr(0, 4), "text");
 }
 

@@ -13,6 +13,7 @@
 #include "platform/browser/browser_machine.h"
 #include "platform/version.h"
 #include "support/files.h"
+#include "support/folder_test.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -20,26 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 const std::string selfdoc = SELFDOC_BINARY;
 
-class Pack : public ::testing::Test {
-  protected:
-    std::string file(const std::string& name, const std::string& content) const {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    TemporaryFolder temporary_;
-    fs::path folder_{temporary_.path()};
-};
+class Pack : public FolderTest {};
 
 TEST_F(Pack, PackThenUnpackGivesTheStoredTextByteForByte) {
     const struct {

@@ -7,6 +7,7 @@
 
 #include "e2e/run_program.h"
 #include "support/files.h"
+#include "support/folder_test.h"
 
 namespace selfdoc::testing {
 namespace {
@@ -14,29 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 const std::string selfdoc = SELFDOC_BINARY;
 
-class ExportCommand : public ::testing::Test {
+class ExportCommand : public FolderTest {
   protected:
-    std::string file(const std::string& name, const std::string& content) const {
-        std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     ProgramRun run(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), {selfdoc, "export"});
         return runProgram(arguments, folder_.string());
     }
-
-    TemporaryFolder temporary_;
-    fs::path folder_{temporary_.path()};
 };
 
 TEST_F(ExportCommand, EachExtensionGivesItsFormat) {
