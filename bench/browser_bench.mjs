@@ -120,6 +120,13 @@ function topLine() {
   return file;
 }
 
+// Counts the viewer's wakes from its sleeps (the timer's and the keys').
+const countWakes = `(() => {
+  const sleep = selfdocPage.sleepUntil;
+  window.viewerWakes = 0;
+  selfdocPage.sleepUntil = (time, wake) => sleep(time, () => { ++window.viewerWakes; wake(); });
+})()`;
+
 const firstContentfulPaint =
     "(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime";
 
@@ -164,7 +171,7 @@ try {
     await browser.send("Target.closeTarget", { targetId: page.targetId });
   }
   times.sort((a, b) => a - b);
-  console.log(`load to first screen (tour, ${loads} loads): median ${times[loads >> 1].toFixed(1)} ms, ` +
+  console.log(`load to the viewer's first screen (tour, ${loads} loads): median ${times[loads >> 1].toFixed(1)} ms, ` +
               `fastest ${times[0].toFixed(1)} ms, slowest ${times[loads - 1].toFixed(1)} ms`);
 
   const ready = "typeof selfdocPage !== 'undefined' && selfdocPage.firstScreenAt() >= 0";
@@ -177,15 +184,18 @@ try {
   for (const ticks of [8, 1]) {
     const page = await browser.open(`file://${variedPage}`);
     await page.waitFor(ready);
+    await page.evaluate(countWakes);
     await page.press("s", modifier.ctrl);
     for (let step = 8; step > ticks; step >>= 1) await page.press("Insert");  // 8 -> 4 -> 2 -> 1
     await page.waitForScreen((rows) => !rows[1].startsWith("L0001"));
     await new Promise((resolve) => setTimeout(resolve, 1000));
     const pageTask0 = await page.taskSeconds();
     const pageTop0 = Number((await page.screen())[1].slice(1, 5));
+    const wakes0 = await page.evaluate("window.viewerWakes");
     await new Promise((resolve) => setTimeout(resolve, spanSeconds * 1000));
     const pageTask = (await page.taskSeconds()) - pageTask0;
     const pageLines = Number((await page.screen())[1].slice(1, 5)) - pageTop0;
+    const wakes = (await page.evaluate("window.viewerWakes")) - wakes0;
     await browser.send("Target.closeTarget", { targetId: page.targetId });
     const other = await browser.open(`file://${variedPlain}`);
     await other.waitFor("typeof startScroll === 'function'");
@@ -200,7 +210,7 @@ try {
     console.log(`auto-scroll main thread, varied text, ${ticks} tick${ticks > 1 ? "s" : ""} a line ` +
                 `(${spanSeconds} s): page ${(1000 * pageTask).toFixed(1)} ms over ${pageLines} lines, ` +
                 `plain page ${(1000 * plainTask).toFixed(1)} ms over ${plainLines} lines, ` +
-                `${(pageTask / plainTask).toFixed(2)}x`);
+                `${(pageTask / plainTask).toFixed(2)}x; the viewer woke ${wakes} times`);
   }
 
   const blank = await browser.open("about:blank");

@@ -1,19 +1,26 @@
 // Filling the page template: the document goes in as base64 text in place of its marker,
-// the title (escaped for HTML) in place of the other. Reading the document back out.
+// the screen's glyphs, colours and first cells as JSON in place of another, the title
+// (escaped for HTML) in place of the last. Reading the document back out.
 #include "cli/html_page.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "image/packed_executable.h"
 #include "platform/base64.h"
 #include "platform/cp437.h"
+#include "platform/pc_palette.h"
 #include "platform/text_mode.h"
+#include "platform/utf8.h"
 
 namespace selfdoc::cli {
 namespace {
 
 constexpr std::string_view documentMarker = "@@SELFDOC-DOCUMENT@@";
 constexpr std::string_view titleMarker = "@@SELFDOC-TITLE@@";
+constexpr std::string_view screenMarker = "@@SELFDOC-SCREEN@@";
 constexpr std::string_view pageSign =
     "<script type=\"application/octet-stream\" id=\"selfdoc-document\">";
 
@@ -40,6 +47,75 @@ std::string escapedHtml(std::string_view text) {
     return escaped;
 }
 
+// A JSON string of the text's code points, with every character that could end the
+// element holding it, or the string, written as an escape.
+std::string jsonString(std::u32string_view text) {
+    std::string json = "\"";
+    for (const char32_t c : text) {
+        if (c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') {
+            constexpr std::string_view digits = "0123456789abcdef";
+            json += "\\u00";
+            json += digits[(c >> 4) & 0xF];
+            json += digits[c & 0xF];
+        } else {
+            platform::utf8::append(json, c);
+        }
+    }
+    return json + "\"";
+}
+
+std::string jsonNumbers(const std::vector<int>& numbers) {
+    std::string list = "[";
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        list += (index ? "," : "") + std::to_string(numbers[index]);
+    }
+    return list + "]";
+}
+
+std::string glyphsJson() {
+    std::u32string glyphs;
+    for (int byte = 0; byte < 256; ++byte) {
+        glyphs.push_back(platform::cp437::glyphOf(static_cast<std::uint8_t>(byte)));
+    }
+    return jsonString(glyphs);
+}
+
+std::string coloursJson() {
+    std::vector<int> colours;
+    colours.reserve(platform::pcPalette.size());
+    for (const platform::RgbColour& c : platform::pcPalette) {
+        colours.push_back((c.red << 16) | (c.green << 8) | c.blue);
+    }
+    return jsonNumbers(colours);
+}
+
+// The screen's characters in base64, and its attributes as runs (a count and an attribute,
+// row after row), which a page of one or two colours keeps short.
+std::string cellsJson(const platform::CellScreen& screen) {
+    std::vector<std::uint8_t> characters;
+    std::vector<int> runs;
+    for (int row = 0; row < platform::screenRows; ++row) {
+        for (int column = 0; column < platform::screenColumns; ++column) {
+            const platform::Cell& cell = screen.at(row, column);
+            characters.push_back(cell.character);
+            if (runs.empty() || runs.back() != cell.attribute) {
+                runs.insert(runs.end(), {0, cell.attribute});
+            }
+            ++runs[runs.size() - 2];
+        }
+    }
+    const platform::CursorPosition cursor = screen.cursor();
+    return ",\"characters\":\"" + platform::base64::encode(characters) +
+           "\",\"attributes\":" + jsonNumbers(runs) +
+           ",\"cursor\":" + jsonNumbers({cursor.row, cursor.column});
+}
+
+// What the page's script needs to draw the screen before its viewer runs.
+std::string screenJson(const std::optional<platform::CellScreen>& firstScreen) {
+    return "{\"glyphs\":" + glyphsJson() + ",\"colours\":" + coloursJson() +
+           (firstScreen ? cellsJson(*firstScreen) : "") + "}";
+}
+
 // Replaces the one place of the marker; false when there is not exactly one.
 bool replaceOnce(std::string& text, std::string_view marker, std::string_view replacement) {
     const auto place = text.find(marker);
@@ -61,13 +137,16 @@ std::string headerTitle(const image::DocumentImage& document) {
                : title.substr(first, title.find_last_not_of(' ') - first + 1);
 }
 
-Result<std::string> htmlPage(const image::DocumentImage& document, std::string_view pageTemplate) {
+Result<std::string> htmlPage(const image::DocumentImage& document, std::string_view pageTemplate,
+                             const std::optional<platform::CellScreen>& firstScreen) {
     if (pageTemplate.empty()) {
         return fail("this selfdoc was built without the web viewer (SELFDOC_WEB=OFF)");
     }
     std::string page(pageTemplate);
     const std::string title = headerTitle(document);
-    if (!replaceOnce(page, documentMarker,
+    // The title is the author's text: it goes in last, where no marker is looked for after it.
+    if (!replaceOnce(page, screenMarker, screenJson(firstScreen)) ||
+        !replaceOnce(page, documentMarker,
                      platform::base64::encode(image::packedPayload(document, 0))) ||
         !replaceOnce(page, titleMarker, escapedHtml(title.empty() ? "selfdoc" : title))) {
         return fail("the web viewer built into this selfdoc is damaged");

@@ -2,10 +2,12 @@
 // trailer (the same bytes a self-displaying executable carries after its program) in it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "image/document_image.h"
+#include "platform/cell_screen.h"
 #include "platform/result.h"
 
 namespace selfdoc::cli {
@@ -14,8 +16,11 @@ namespace selfdoc::cli {
 std::string headerTitle(const image::DocumentImage& document);
 
 // The page for the document; refused when the template is not a selfdoc page template (or
-// is empty: a program built without the web viewer).
-Result<std::string> htmlPage(const image::DocumentImage& document, std::string_view pageTemplate);
+// is empty: a program built without the web viewer). The page also carries how its screen
+// draws (the glyph of every byte, the sixteen colours) and, when given, the screen its viewer
+// shows first, which the page draws as soon as it is read, before its viewer has started.
+Result<std::string> htmlPage(const image::DocumentImage& document, std::string_view pageTemplate,
+                             const std::optional<platform::CellScreen>& firstScreen);
 
 // Whether the bytes are a page that htmlPage made, whole or damaged: an HTML document (in
 // which the document's script element is markup, never quoted text) with that element at the

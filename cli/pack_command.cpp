@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <variant>
 
 #include "cli/check_command.h"
@@ -11,8 +12,10 @@
 #include "cli/embedded_runtime.h"
 #include "cli/html_page.h"
 #include "cli/markdown_input.h"
+#include "cli/page_options.h"
 #include "cli/report.h"
 #include "cli/web_template.h"
+#include "export/screens.h"
 #include "image/packed_executable.h"
 #include "image/pe_layout.h"
 #include "platform/cp437.h"
@@ -94,9 +97,17 @@ std::optional<std::string> replacementRefusal(const std::string& output, bool fo
            std::string(howToReplace);
 }
 
+// The screen the page's viewer shows first: where it first waits, for a key or the clock.
+// A document that cycles without waiting has none; its page draws when its viewer runs.
+std::optional<platform::CellScreen> firstPageScreen(const image::DocumentImage& document) {
+    const exporting::RunSettings firstWait;  // no keys, and the clock stopped at its start
+    const auto screen = exporting::stillScreen(document, firstWait, pageViewerOptions());
+    return screen ? std::optional(*screen) : std::nullopt;
+}
+
 // The web page is read by browsers, not run: an ordinary file's mode.
 int writePage(const image::DocumentImage& document, const std::string& output) {
-    const auto page = htmlPage(document, webTemplate());
+    const auto page = htmlPage(document, webTemplate(), firstPageScreen(document));
     if (!page) {
         return report(fileError, page.error().message);
     }

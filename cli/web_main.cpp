@@ -3,24 +3,12 @@
 #include <string>
 
 #include "cli/html_page.h"
+#include "cli/page_options.h"
 #include "platform/browser/browser_machine.h"
 #include "platform/browser/script_page.h"
 #include "viewer/viewer.h"
 
-namespace {
-
 using namespace selfdoc;
-
-// A page cannot start programs: the command screen names the command instead.
-viewer::ViewerOptions pageOptions() {
-    viewer::ViewerOptions options;
-    options.commands.allowed = false;
-    options.commands.howToAllow =
-        "A web page cannot run commands; the same document packed as a program can.";
-    return options;
-}
-
-}  // namespace
 
 int main() {
     platform::browser::ScriptPage page;
@@ -30,7 +18,7 @@ int main() {
         return 0;
     }
     platform::browser::BrowserMachine machine(page);
-    viewer::Viewer viewer(machine, *document, pageOptions());
+    viewer::Viewer viewer(machine, *document, cli::pageViewerOptions());
     viewer::runViewer(viewer);
     return 0;
 }

@@ -1,7 +1,9 @@
 # Moves the WebAssembly that -sSINGLE_FILE writes into the page's script, as a base64 string,
 # into an inert element of its own (<script type="application/octet-stream">), which the
-# browser's HTML parser passes over without the JavaScript parser ever reading it; the page's
-# script decodes it into Module.wasmBinary. Run on the linked page: cmake -DPAGE=file -P this.
+# browser's HTML parser passes over without the JavaScript parser ever reading it, and makes
+# that script inert too (<script type="text/plain">): the page's own script decodes the one
+# into Module.wasmBinary and runs the other when the viewer is to start. Run on the linked
+# page: cmake -DPAGE=file -P this.
 file(READ ${PAGE} page)
 set(start_text "wasmBinaryFile=\"data:application/octet-stream;base64,")
 string(FIND "${page}" "${start_text}" start)
@@ -14,6 +16,16 @@ string(SUBSTRING "${page}" ${begin} -1 rest)
 string(FIND "${rest}" "\"" length)
 string(SUBSTRING "${rest}" 0 ${length} wasm)
 string(SUBSTRING "${page}" 0 ${begin} head)
+set(script_tag "<script>")
+string(FIND "${head}" "${script_tag}" script_start REVERSE)
+if(script_start LESS 0)
+    message(FATAL_ERROR "${PAGE}: the WebAssembly is not in a script")
+endif()
+string(LENGTH "${script_tag}" script_tag_length)
+math(EXPR script_end "${script_start} + ${script_tag_length}")
+string(SUBSTRING "${head}" 0 ${script_start} before_script)
+string(SUBSTRING "${head}" ${script_end} -1 in_script)
+set(head "${before_script}<script type=\"text/plain\" id=\"selfdoc-viewer\">${in_script}")
 string(SUBSTRING "${rest}" ${length} -1 tail)
 set(page "${head}${tail}")
 set(marker "@@SELFDOC-WEBASSEMBLY@@")

@@ -6,6 +6,7 @@ set(SELFDOC_WEB_PART "page" CACHE STRING "What the emscripten build makes: page 
 if(SELFDOC_WEB_PART STREQUAL "page")
     add_executable(selfdoc_page ${PROJECT_SOURCE_DIR}/cli/web_main.cpp
                    ${PROJECT_SOURCE_DIR}/cli/html_page.cpp
+                   ${PROJECT_SOURCE_DIR}/cli/page_options.cpp
                    ${PROJECT_SOURCE_DIR}/platform/browser/script_page.cpp)
     target_link_libraries(selfdoc_page PRIVATE selfdoc_viewer selfdoc_browser)
     set_target_properties(selfdoc_page PROPERTIES SUFFIX ".html")

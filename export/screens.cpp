@@ -12,15 +12,14 @@
 #include "viewer/viewer.h"
 
 namespace selfdoc::exporting {
-namespace {
-
-// An export shows the document, never runs what it names.
-viewer::ViewerOptions exportOptions() {
+viewer::ViewerOptions exportViewerOptions() {
     viewer::ViewerOptions options;
     options.commands.allowed = false;
     options.commands.howToAllow = "selfdoc export runs no commands.";
     return options;
 }
+
+namespace {
 
 struct Run {
     std::vector<Frame> frames;
@@ -29,7 +28,7 @@ struct Run {
 };
 
 Result<Run> runShow(const image::DocumentImage& document, const RunSettings& settings,
-                    bool stillPicture) {
+                    bool stillPicture, const viewer::ViewerOptions& options) {
     ShowSettings show;
     show.keys = settings.keys;
     show.waitAnswer = settings.waitAnswerTicks;
@@ -37,7 +36,7 @@ Result<Run> runShow(const image::DocumentImage& document, const RunSettings& set
     show.stillPicture = stillPicture;
     show.endAtDocumentWaits = stillPicture && settings.stopAtWaits;
     ShowMachine machine(show);
-    viewer::Viewer viewer(machine, document, exportOptions());
+    viewer::Viewer viewer(machine, document, options);
     try {
         viewer::runViewer(viewer);
     } catch (const ShowEnded&) {
@@ -114,8 +113,9 @@ std::vector<Step> readingOrder(const check::RunRecord& record) {
 }  // namespace
 
 Result<platform::CellScreen> stillScreen(const image::DocumentImage& document,
-                                         const RunSettings& settings) {
-    const auto run = runShow(document, settings, true);
+                                         const RunSettings& settings,
+                                         const viewer::ViewerOptions& options) {
+    const auto run = runShow(document, settings, true, options);
     if (!run) {
         return fail(run.error());
     }
@@ -123,7 +123,7 @@ Result<platform::CellScreen> stillScreen(const image::DocumentImage& document,
 }
 
 Result<Recording> recordShow(const image::DocumentImage& document, const RunSettings& settings) {
-    auto run = runShow(document, settings, false);
+    auto run = runShow(document, settings, false, exportViewerOptions());
     if (!run) {
         return fail(run.error());
     }

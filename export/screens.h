@@ -9,6 +9,7 @@
 #include "image/document_image.h"
 #include "platform/cell_screen.h"
 #include "platform/result.h"
+#include "viewer/viewer.h"
 
 namespace selfdoc::exporting {
 
@@ -21,10 +22,14 @@ struct RunSettings {
     bool stopAtWaits = true;
 };
 
+// The viewer's options for an export: it shows the document, never runs what it names.
+viewer::ViewerOptions exportViewerOptions();
+
 // The screen where the viewer first waits for a key the script does not give (in its main
 // loop or in a wait of the document), or the screen at the last tick.
-Result<platform::CellScreen> stillScreen(const image::DocumentImage& document,
-                                         const RunSettings& settings);
+Result<platform::CellScreen> stillScreen(
+    const image::DocumentImage& document, const RunSettings& settings,
+    const viewer::ViewerOptions& options = exportViewerOptions());
 
 // The screens the author's checks reach, in reading order: PgDn from the first screen
 // through the document; then, for each screen in that order, what F1 to F10 and then PgUp,

@@ -4,20 +4,13 @@
 
 #include <emscripten.h>
 
-#include <array>
-
 #include "platform/cp437.h"
-#include "platform/pc_palette.h"
 #include "platform/utf8.h"
 
 namespace selfdoc::platform::browser {
 namespace {
 
 // clang-format off
-EM_JS(void, pageSetUp, (const std::uint32_t* glyphs, const std::uint32_t* colours), {
-    selfdocPage.setUp(HEAPU32.subarray(glyphs >> 2, (glyphs >> 2) + 256),
-                      HEAPU32.subarray(colours >> 2, (colours >> 2) + 16));
-});
 EM_JS(int, pageDocumentLength, (), { return selfdocPage.documentText().length; });
 EM_JS(void, pageDocumentCopy, (char* into), { HEAPU8.set(selfdocPage.documentText(), into); });
 EM_JS(void, pageShowFailure, (const char* message, int length), {
@@ -65,19 +58,6 @@ std::string utf8Of(std::string_view stored) {
 }
 
 }  // namespace
-
-ScriptPage::ScriptPage() {
-    std::array<std::uint32_t, 256> glyphs{};
-    for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
-        glyphs[byte] = static_cast<std::uint32_t>(cp437::glyphOf(static_cast<std::uint8_t>(byte)));
-    }
-    std::array<std::uint32_t, 16> colours{};
-    for (std::size_t index = 0; index < colours.size(); ++index) {
-        const RgbColour& c = pcPalette[index];
-        colours[index] = static_cast<std::uint32_t>((c.red << 16) | (c.green << 8) | c.blue);
-    }
-    pageSetUp(glyphs.data(), colours.data());
-}
 
 std::string ScriptPage::documentText() {
     std::string text(static_cast<std::size_t>(pageDocumentLength()), '\0');

@@ -11,9 +11,6 @@ namespace selfdoc::platform::browser {
 
 class ScriptPage final : public Page {
   public:
-    // Hands the page the glyph of every byte and the sixteen PC colours.
-    ScriptPage();
-
     // The text of the page's document element, as UTF-8: the packed document's payload and
     // trailer in base64.
     std::string documentText();

@@ -71,6 +71,40 @@ test("the viewer's WebAssembly is kept out of the scripts the page runs", async 
   assert.equal((await page.screen())[1].trimEnd(), "line 1");
 });
 
+// The rows and the cursor as the page shows them.
+const shownState = `JSON.stringify({
+  rows: [...document.querySelectorAll("#screen > div:not(#cursor)")].map((e) => e.outerHTML),
+  cursor: ["className", "cssText"].map((k) => k === "cssText"
+      ? document.getElementById("cursor").style.cssText : document.getElementById("cursor")[k]) })`;
+
+test("the page draws its first screen as it is read, the one its viewer then shows", async () => {
+  const documents = {
+    tour: fs.readFileSync(new URL("../../examples/tour.txt", import.meta.url), "latin1"),
+    colours: "~1Ewhite~0E and ~1Cred~0E\n" + numberedLines(30),
+    wait: "one\ntwo~/W\nthree\n",
+    command: "~/X{echo hello}\nmore\n",
+  };
+  for (const [name, text] of Object.entries(documents)) {
+    const input = path.join(work, `${name}-first.txt`);
+    fs.writeFileSync(input, text, "latin1");
+    const file = path.join(work, `${name}-first.html`);
+    execFileSync(selfdoc, ["pack", "--html", input, "-o", file]);
+    // The same page with its viewer taken out shows what the page draws on its own.
+    const withViewer = fs.readFileSync(file, "utf8");
+    const held = path.join(work, `${name}-held.html`);
+    fs.writeFileSync(held, withViewer.replace(
+        /<script type="text\/plain" id="selfdoc-viewer">[^]*?<\/script>/, ""));
+    const drawn = await browser.open(`file://${held}`);
+    await drawn.waitFor("document.readyState === 'complete'");
+    const before = await drawn.evaluate(shownState);
+    assert.equal(await drawn.evaluate("selfdocPage.firstScreenAt()"), -1, name);
+    await drawn.close();
+    const page = await openPage(file);
+    assert.equal(before, await page.evaluate(shownState), name);
+    await page.close();
+  }
+});
+
 test("every navigation key moves the view as in the terminal", async () => {
   const long = "x".repeat(30) + "right end";
   const page = await openDocument("moves", numberedLines(100, { 1: long }));
@@ -428,6 +462,14 @@ test("a page whose document was changed says so instead of showing it", async ()
   const opened = await browser.open(`file://${file}`);
   const note = await opened.waitFor("document.getElementById('note').textContent");
   assert.match(note, /^This page cannot be shown: its document is damaged .*checksum/);
+  // Nothing of the document stays on view: the screen the page drew is cleared.
+  assert.ok((await opened.screen()).every((r) => r.trim() === ""));
+  // A page whose description of its screen is damaged says so, and starts no viewer.
+  const screenStart = page.indexOf('id="selfdoc-screen">') + 'id="selfdoc-screen">'.length;
+  fs.writeFileSync(file, page.slice(0, screenStart) + "{" + page.slice(screenStart), "latin1");
+  const undrawn = await browser.open(`file://${file}`);
+  assert.match(await undrawn.waitFor("document.getElementById('note').textContent"),
+               /^This page cannot be shown: its description of the screen is damaged\.$/);
 });
 
 // The table of base64 texts that the codec's unit test reads: the browser and the command
