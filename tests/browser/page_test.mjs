@@ -300,6 +300,29 @@ test("auto-scroll moves by itself and a key stops it", async () => {
   assert.deepEqual(await page.screen(), stopped);
 });
 
+test("the viewer sleeps until its tick is due, never waking before it", async () => {
+  const page = await openDocument("ticks", numberedLines(400));
+  await page.evaluate(`(() => {
+    const sleep = selfdocPage.sleepUntil;
+    window.earlyWakes = [];
+    window.wakes = 0;
+    selfdocPage.sleepUntil = (time, wake) => sleep(time, () => {
+      ++window.wakes;
+      const byKey = selfdocPage.peekKey() >= 0;  // a key ends a sleep at once
+      if (time >= 0 && !byKey && performance.now() < time) {
+        window.earlyWakes.push(time - performance.now());
+      }
+      wake();
+    });
+  })()`);
+  await page.press("s", modifier.ctrl);
+  for (let k = 0; k < 3; ++k) await page.press("Insert");  // a line every tick
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const { early, wakes } = await page.evaluate("({ early: window.earlyWakes, wakes: window.wakes })");
+  assert.ok(wakes > 10, `${wakes} wakes`);
+  assert.deepEqual(early, []);
+});
+
 // The row elements, what changed in them since the last call, and whether they are what
 // drawing every row afresh from the cells last shown gives.
 const domState = `(() => {
