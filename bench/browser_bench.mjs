@@ -9,7 +9,8 @@
 // Beside the page, a plain page of the same text: the whole text in a <pre> of the screen's
 // font, in a box of 25 rows that its script scrolls by a line at the auto-scroll's pace. Both
 // are timed the same way: the first contentful paint from the start of the navigation, and
-// the page's main thread over the same span.
+// the page's main thread over the same span. The auto-scroll is also put beside a floor page:
+// rows of text as the page draws them, changed by a script as little as a line needs.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -120,6 +121,65 @@ function topLine() {
   return file;
 }
 
+// The floor page: the least a page that draws the screen as rows of text must do for a line
+// of auto-scroll, with no viewer at all. The page's rows (a block per row, a span per run of
+// one colour, the PC's font and line height); each step moves the top text row to the
+// bottom, writes the next line into it and writes the status row's Row digits.
+function floorPage(name, text) {
+  const file = path.join(work, `${name}.html`);
+  fs.writeFileSync(file, `<!doctype html><html><head><meta charset="utf-8"><title>${name}</title>
+<style>html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
+body { display: flex; flex-direction: column; align-items: center; justify-content: center; }
+#screen { font-family: "DejaVu Sans Mono", Menlo, Consolas, "Liberation Mono", monospace;
+  font-size: 26px; line-height: 1.2; white-space: pre; font-variant-ligatures: none; }
+#screen > div { height: 1.2em; }
+#screen span { display: inline-block; height: 1.2em; vertical-align: top; }
+.text { color: #ff5; background: #00a; } .bar { color: #000; background: #aaa; }</style>
+</head><body><div id="screen"></div><script>
+const lines = ${JSON.stringify(text.split("\n").slice(0, -1))};
+const screen = document.getElementById("screen");
+function row(line, kind) {
+  const element = screen.appendChild(document.createElement("div"));
+  const span = element.appendChild(document.createElement("span"));
+  span.className = kind;
+  span.textContent = line.padEnd(80);
+  return element;
+}
+const status = (top) => \`Esc=Quit,T=Write,F=Find,C=Cont,Keys=\u2191,\u2193,\u2192,\u2190,PgUp,PgDn,Home,End,Row=\${
+    String(top).padStart(4, "0")},Col=001 \`;
+row("floor".padStart(42), "bar");
+for (let n = 0; n < 23; ++n) row(lines[n], "text");
+const statusRow = row(status(1), "bar");
+let shownTop = 1;
+function startScroll(ms) {
+  setInterval(() => {
+    const moved = screen.children[1];
+    screen.insertBefore(moved, statusRow);
+    moved.firstChild.firstChild.data = lines[(shownTop + 22) % lines.length].padEnd(80);
+    statusRow.firstChild.firstChild.data = status(++shownTop);
+  }, ms);
+}
+function topLine() { return shownTop; }
+</script></body></html>`);
+  return file;
+}
+
+// The main thread's CPU and the lines moved over the span, on a page that startScroll(ms)
+// scrolls (the plain page and the floor page).
+async function scriptedScroll(browser, file, ms) {
+  const page = await browser.open(`file://${file}`);
+  await page.waitFor("typeof startScroll === 'function'");
+  await page.evaluate(`startScroll(${ms})`);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const task0 = await page.taskSeconds();
+  const top0 = await page.evaluate("topLine()");
+  await new Promise((resolve) => setTimeout(resolve, spanSeconds * 1000));
+  const task = (await page.taskSeconds()) - task0;
+  const lines = (await page.evaluate("topLine()")) - top0;
+  await browser.send("Target.closeTarget", { targetId: page.targetId });
+  return { task, lines };
+}
+
 // Counts the viewer's wakes from its sleeps (the timer's and the keys').
 const countWakes = `(() => {
   const sleep = selfdocPage.sleepUntil;
@@ -156,6 +216,7 @@ const long = pack("long", lines);
 const varied = variedText();
 const variedPage = pack("varied", varied);
 const variedPlain = plainPage("varied-plain", varied);
+const variedFloor = floorPage("varied-floor", varied);
 
 console.log("== The web page (selfdoc pack --html)");
 console.log(sizeLine("empty document:", empty));
@@ -197,20 +258,15 @@ try {
     const pageLines = Number((await page.screen())[1].slice(1, 5)) - pageTop0;
     const wakes = (await page.evaluate("window.viewerWakes")) - wakes0;
     await browser.send("Target.closeTarget", { targetId: page.targetId });
-    const other = await browser.open(`file://${variedPlain}`);
-    await other.waitFor("typeof startScroll === 'function'");
-    await other.evaluate(`startScroll(${ticks * msPerTick})`);
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    const plainTask0 = await other.taskSeconds();
-    const plainTop0 = await other.evaluate("topLine()");
-    await new Promise((resolve) => setTimeout(resolve, spanSeconds * 1000));
-    const plainTask = (await other.taskSeconds()) - plainTask0;
-    const plainLines = (await other.evaluate("topLine()")) - plainTop0;
-    await browser.send("Target.closeTarget", { targetId: other.targetId });
+    const plain = await scriptedScroll(browser, variedPlain, ticks * msPerTick);
+    const floor = await scriptedScroll(browser, variedFloor, ticks * msPerTick);
+    const spent = (figure) => `${(1000 * figure.task).toFixed(1)} ms over ${figure.lines} lines`;
     console.log(`auto-scroll main thread, varied text, ${ticks} tick${ticks > 1 ? "s" : ""} a line ` +
-                `(${spanSeconds} s): page ${(1000 * pageTask).toFixed(1)} ms over ${pageLines} lines, ` +
-                `plain page ${(1000 * plainTask).toFixed(1)} ms over ${plainLines} lines, ` +
-                `${(pageTask / plainTask).toFixed(2)}x; the viewer woke ${wakes} times`);
+                `(${spanSeconds} s): page ${spent({ task: pageTask, lines: pageLines })} ` +
+                `(the viewer woke ${wakes} times); plain page ${spent(plain)}, ` +
+                `${(pageTask / plain.task).toFixed(2)}x; floor page ${spent(floor)}, ` +
+                `${(pageTask / floor.task).toFixed(2)}x (the floor ${(floor.task / plain.task).toFixed(2)}x ` +
+                `the plain page)`);
   }
 
   const blank = await browser.open("about:blank");
