@@ -7,7 +7,21 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-const commandTimeoutMs = 20000;
+// Every time here is as on a quick machine, scaled by the build's factor (the sanitizers')
+// times SELFDOC_TEST_TIME_FACTOR, which raises it for a slow or busy machine.
+function factorFrom(name) {
+  const text = process.env[name];
+  if (text === undefined || text === "") return 1;
+  if (!/^[1-9][0-9]*$/.test(text) || Number(text) > 1000) {
+    throw new Error(`${name} must be a whole number from 1 to 1000, not "${text}"`);
+  }
+  return Number(text);
+}
+export const timeFactor = factorFrom("SELFDOC_BUILD_TIME_FACTOR") * factorFrom("SELFDOC_TEST_TIME_FACTOR");
+export const scaledMs = (ms) => ms * timeFactor;
+const factorNote = `(times the factor ${timeFactor}; SELFDOC_TEST_TIME_FACTOR raises it)`;
+
+const commandTimeoutMs = scaledMs(20000);
 
 export class Browser {
   static async launch({ width = 1280, height = 800 } = {}) {
@@ -63,7 +77,7 @@ export class Browser {
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => {
         this.pending.delete(id);
-        reject(new Error(`${method}: no answer in ${commandTimeoutMs} ms`));
+        reject(new Error(`${method}: no answer in ${commandTimeoutMs} ms ${factorNote}`));
       }, commandTimeoutMs);
       this.pending.set(id, { resolve, reject, timer });
       this.child.stdio[3].write(JSON.stringify(message) + "\0");
@@ -71,7 +85,8 @@ export class Browser {
   }
 
   // The next event of that name for which the test holds, within the time.
-  waitForEvent(method, test = () => true, timeoutMs = 10000) {
+  waitForEvent(method, test = () => true, quickTimeoutMs = 10000) {
+    const timeoutMs = scaledMs(quickTimeoutMs);
     return new Promise((resolve, reject) => {
       const listener = (message) => {
         if (message.method === method && test(message.params)) {
@@ -82,7 +97,7 @@ export class Browser {
       };
       const timer = setTimeout(() => {
         this.listeners = this.listeners.filter((l) => l !== listener);
-        reject(new Error(`no ${method} in ${timeoutMs} ms`));
+        reject(new Error(`no ${method} in ${timeoutMs} ms ${factorNote}`));
       }, timeoutMs);
       this.listeners.push(listener);
     });
@@ -113,7 +128,7 @@ export class Browser {
       if (this.child.exitCode !== null) resolve();
       else this.child.on("exit", resolve);
     });
-    const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
+    const timer = setTimeout(() => this.child.kill("SIGKILL"), scaledMs(5000));
     await ended;
     clearTimeout(timer);
     fs.rmSync(this.profile, { recursive: true, force: true });
@@ -158,7 +173,8 @@ export class Page {
   }
 
   // Waits until the expression gives a true value; returns that value.
-  async waitFor(expression, timeoutMs = 10000) {
+  async waitFor(expression, quickTimeoutMs = 10000) {
+    const timeoutMs = scaledMs(quickTimeoutMs);
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       let value;
@@ -168,7 +184,7 @@ export class Page {
         value = undefined;  // the page is still loading
       }
       if (value) return value;
-      if (Date.now() > deadline) throw new Error(`waited ${timeoutMs} ms for ${expression}`);
+      if (Date.now() > deadline) throw new Error(`waited ${timeoutMs} ms ${factorNote} for ${expression}`);
       await new Promise((resolve) => setTimeout(resolve, 25));
     }
   }
@@ -178,7 +194,8 @@ export class Page {
   }
 
   // Waits until a row of the screen passes the test; gives the whole screen.
-  async waitForScreen(test, timeoutMs = 10000) {
+  async waitForScreen(test, quickTimeoutMs = 10000) {
+    const timeoutMs = scaledMs(quickTimeoutMs);
     const deadline = Date.now() + timeoutMs;
     let rows = [];
     for (;;) {
@@ -189,7 +206,8 @@ export class Page {
       }
       if (rows.length === 25 && test(rows)) return rows;
       if (Date.now() > deadline) {
-        throw new Error(`the screen did not change as awaited; it shows:\n${rows.join("\n")}`);
+        throw new Error(`the screen did not change as awaited in ${timeoutMs} ms ${factorNote}; ` +
+                        `it shows:\n${rows.join("\n")}`);
       }
       await new Promise((resolve) => setTimeout(resolve, 25));
     }

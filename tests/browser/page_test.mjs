@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { Browser, modifier } from "./cdp.mjs";
+import { Browser, modifier, scaledMs } from "./cdp.mjs";
 
 const selfdoc = process.env.SELFDOC_BINARY;
 const sourceDir = process.env.SELFDOC_SOURCE_DIR;
@@ -244,7 +244,7 @@ test("the screen scales to the window and keeps its 80x25 shape", async () => {
   for (const [width, height] of [[1280, 800], [640, 400], [400, 800]]) {
     await page.send("Emulation.setDeviceMetricsOverride",
                     { width, height, deviceScaleFactor: 1, mobile: false });
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await new Promise((resolve) => setTimeout(resolve, scaledMs(100)));
     const b = await box();
     assert.ok(b.width <= width && b.height <= height, `${width}x${height}: ${JSON.stringify(b)}`);
     assert.ok(b.width >= 0.9 * width || b.height >= 0.85 * height, `${width}x${height} fills`);
@@ -296,7 +296,7 @@ test("auto-scroll moves by itself and a key stops it", async () => {
   const stopped = await page.waitForScreen((r) => rowField(r) !== "Row=0001");
   const top = Number(rowField(stopped).slice(4));
   assert.equal(stopped[1].trimEnd(), `line ${top}`);
-  await new Promise((resolve) => setTimeout(resolve, 700));
+  await new Promise((resolve) => setTimeout(resolve, scaledMs(700)));
   assert.deepEqual(await page.screen(), stopped);
 });
 
@@ -317,7 +317,7 @@ test("the viewer sleeps until its tick is due, never waking before it", async ()
   })()`);
   await page.press("s", modifier.ctrl);
   for (let k = 0; k < 3; ++k) await page.press("Insert");  // a line every tick
-  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await new Promise((resolve) => setTimeout(resolve, scaledMs(1500)));
   const { early, wakes } = await page.evaluate("({ early: window.earlyWakes, wakes: window.wakes })");
   assert.ok(wakes > 10, `${wakes} wakes`);
   assert.deepEqual(early, []);

@@ -11,6 +11,7 @@
 
 #include "dos/dos_viewer.h"
 #include "e2e/run_program.h"
+#include "e2e/test_time.h"
 #include "image/legacy_layout.h"
 #include "support/scenario.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int dosboxSeconds = 30;  // a run takes under a second
+constexpr std::chrono::seconds dosboxTime{30};  // as on a quick machine; a run takes under a second
 
 std::vector<std::uint8_t> contentsOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,14 +109,17 @@ SmokeRun smokeRun(const std::string& text, const std::vector<platform::Key>& key
     writeFile(folder.path / "KEYS.BIN", keyFile);
     fs::copy_file(SELFDOC_DOS_LAUNCHER, folder.path / "LAUNCH.COM");
     std::ofstream(folder.path / "dosbox.conf") << configFor(folder.path, machine);
+    // dosbox's own timeout ends it first; the run's deadline is only the harness's last word.
+    const auto dosboxSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(scaledDeadline(dosboxTime)).count();
     const ProgramRun run = runProgram(
         {"env", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "timeout",
          std::to_string(dosboxSeconds), "dosbox", "-conf", (folder.path / "dosbox.conf").string()},
-        folder.path.string());
+        folder.path.string(), dosboxTime + std::chrono::seconds(10));
     if (run.exitCode != 0) {
         return {false,
-                "dosbox failed or ran past " + std::to_string(dosboxSeconds) + " s\n" + run.out +
-                    run.err,
+                "dosbox failed, or ran past its time: it " + describeWait(dosboxTime) + "\n" +
+                    run.out + run.err,
                 {},
                 {}};
     }

@@ -13,6 +13,7 @@
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
 #include "e2e/terminal_checks.h"
+#include "e2e/test_time.h"
 #include "platform/terminal/colour_map.h"
 #include "support/files.h"
 #include "support/scenario.h"
@@ -124,7 +125,8 @@ TEST(NothingLost, EveryWriteTargetKeepsWhatItHadOrGetsTheWholeText) {
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         const WriteOutcome outcome = writeWithT("cd " + folder + " && exec " + viewer, c.name);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 8s) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, scaledDeadline(8s))
+            << c.what << ": " << describeWait(8s);
         EXPECT_EQ(outcome.messageShown, c.fails) << c.what;
         EXPECT_TRUE(outcome.viewBack) << c.what;
     }
@@ -197,7 +199,7 @@ TEST(NothingLost, InputsThatNeverEndAreRefusedAtOnce) {
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(run.exitCode, 1) << command.back();
         EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
-        EXPECT_LT(took, 1s) << command.back();
+        EXPECT_LT(took, scaledDeadline(1s)) << command.back() << ": " << describeWait(1s);
     }
     EXPECT_FALSE(fs::exists(folder + "/out"));
 }

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 #include "e2e/run_program.h"
+#include "e2e/test_time.h"
 #include "platform/cp437.h"
 #include "platform/host/write_all.h"
 #include "platform/utf8.h"
@@ -122,9 +124,11 @@ void PtyTerminal::pump(int timeoutMs) {
 
 bool PtyTerminal::waitFor(const std::function<bool()>& condition,
                           std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + scaledDeadline(timeout);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
+            std::cerr << "The terminal never showed what the test waited for: it "
+                      << describeWait(timeout) << "\n";
             return false;
         }
         pump(20);
@@ -133,7 +137,9 @@ bool PtyTerminal::waitFor(const std::function<bool()>& condition,
 }
 
 void PtyTerminal::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    // A slower machine pauses longer between the parts of one screen, too.
+    quiet = scaledDeadline(quiet);
+    const auto deadline = std::chrono::steady_clock::now() + scaledDeadline(timeout);
     auto lastOutput = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline) {
         const std::size_t before = output_.size();
@@ -148,7 +154,7 @@ void PtyTerminal::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::mil
 }
 
 void PtyTerminal::readFor(std::chrono::milliseconds duration) {
-    const auto deadline = std::chrono::steady_clock::now() + duration;
+    const auto deadline = std::chrono::steady_clock::now() + scaledDeadline(duration);
     while (std::chrono::steady_clock::now() < deadline) {
         pump(10);
     }
@@ -164,7 +170,7 @@ bool PtyTerminal::waitForRowToChange(int r, std::chrono::milliseconds timeout) {
 }
 
 std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + scaledDeadline(timeout);
     while (!status_ && std::chrono::steady_clock::now() < deadline) {
         pump(20);
         int status = 0;
@@ -173,6 +179,9 @@ std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds timeout) {
         }
     }
     pump(50);
+    if (!status_) {
+        std::cerr << "The program did not end: the test " << describeWait(timeout) << "\n";
+    }
     return status_;
 }
 

@@ -28,6 +28,8 @@ struct CellRendition {
     friend bool operator==(const CellRendition&, const CellRendition&) = default;
 };
 
+// Every time a wait takes is as on a quick machine: e2e/test_time.h scales it, and a wait
+// that runs out says by how much on standard error.
 class PtyTerminal {
   public:
     PtyTerminal(const std::vector<std::string>& command, int rows, int columns,

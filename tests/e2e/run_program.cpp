@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "e2e/test_time.h"
+
 namespace selfdoc::testing {
 
 void execCommand(const std::vector<std::string>& command) {
@@ -26,7 +28,7 @@ void execCommand(const std::vector<std::string>& command) {
 }
 
 std::optional<int> waitForChild(pid_t pid, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + scaledDeadline(timeout);
     while (true) {
         int status = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
@@ -92,7 +94,7 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
     }
     out.closeEnd(1);
     err.closeEnd(1);
-    const auto endBy = std::chrono::steady_clock::now() + deadline;
+    const auto endBy = std::chrono::steady_clock::now() + scaledDeadline(deadline);
     ProgramRun run;
     pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
     int open = 2;
@@ -114,6 +116,7 @@ ProgramRun runProgram(const std::vector<std::string>& command, const std::string
     }
     if (open > 0) {
         kill(pid, SIGKILL);  // past the deadline: the run fails, it does not hang
+        run.err += "\n[the test killed the program: it " + describeWait(deadline) + "]\n";
     }
     const auto status = waitForChild(pid, std::chrono::seconds(5));
     run.exitCode = status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
