@@ -8,6 +8,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
+#include "e2e/test_time.h"
 #include "image/build_image.h"
 #include "image/legacy_layout.h"
 #include "support/folder_test.h"
@@ -135,10 +136,29 @@ TEST_F(Check, ADosFileIsCheckedAsItStands) {
 
 // Two documents the viewer shows at once whose runs on the emulated machine once ended the
 // whole check: a ring of searches, and a wait, a command, a scroll and labels.
-const std::string ringFixture = SELFDOC_SOURCE_DIR "/tests/fixtures/search_ring.txt";
 const std::string waitFixture = SELFDOC_SOURCE_DIR "/tests/fixtures/wait_command_scroll.txt";
 
-TEST_F(Check, EveryFileOfARunIsReportedInEveryForm) {
+// The ring: each line's search finds the label seven lines on, round the ring's end. Its check
+// follows every screen the searches reach, work that grows with the ring: the sanitizers'
+// build, many times slower, checks a ring of 40 labels in place of the fixture's 300.
+class CheckRuns : public Check {
+  protected:
+    std::string ringFixture =
+        sanitizedBuild() ? smallRing() : SELFDOC_SOURCE_DIR "/tests/fixtures/search_ring.txt";
+
+  private:
+    std::string smallRing() const {
+        constexpr int labels = 40;
+        std::string ring;
+        for (int label = 0; label < labels; ++label) {
+            ring += "label " + std::to_string(label) + " line ~/{label " +
+                    std::to_string((label + 7) % labels) + "}\n";
+        }
+        return file("search_ring.txt", ring);
+    }
+};
+
+TEST_F(CheckRuns, EveryFileOfARunIsReportedInEveryForm) {
     const std::string other = file("other.txt", wideCode);
     const ProgramRun text = runProgram({selfdoc, "check", ringFixture, waitFixture, other});
     EXPECT_EQ(text.exitCode, 0) << text.err;
@@ -160,7 +180,7 @@ TEST_F(Check, EveryFileOfARunIsReportedInEveryForm) {
     }
 }
 
-TEST_F(Check, PackPacksTheDocumentsInEveryForm) {
+TEST_F(CheckRuns, PackPacksTheDocumentsInEveryForm) {
     for (const std::string& fixture : {ringFixture, waitFixture}) {
         std::vector<std::vector<std::string>> forms{{}, {"--dos"}};
         if (SELFDOC_WEB_BUILT) {

@@ -56,7 +56,7 @@ std::string screenDump(const platform::CellScreen& screen) {
     std::string dump =
         "cursor " + std::to_string(cursor.row) + "," + std::to_string(cursor.column) + "\n";
     for (int row = 0; row < platform::screenRows; ++row) {
-        char number[8];
+        char number[12];  // room for any int, which the compiler cannot rule out
         std::snprintf(number, sizeof number, "%02d", row);
         dump += std::string(number) + "|" + rowText(screen, row) + "|" +
                 rowAttributes(screen, row) + "\n";
