@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -349,6 +350,82 @@ TEST_F(Forms, PackWritesAPackedDocumentOfEveryFormInEveryOtherAsItIs) {
                                           : dosFileOf(output, scratch);
             EXPECT_TRUE(again == dos) << what;  // not printed: a DOS file is 6 KB
             fs::remove(output);
+        }
+    }
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --title retitles a packed document (its text and colour kept); the options that say how to
+// read a text are refused, for a packed document's text is stored already; and pack never
+// writes over its input. Nothing is written by a refusal.
+TEST_F(Forms, PackOfAPackedDocumentTakesATitleAndRefusesWhatReadsAText) {
+    const image::DocumentImage document = distinctDocument();
+    const std::string input = write("DOC.EXE", asString(image::writeLegacyImage(document)));
+    const std::string output = (fs::path(temporary_.path()) / "out").string();
+    const std::string refused =
+        ": is a packed document (DOS executable (MZ, 8086 viewer layout)), "
+        "its text stored already: ";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{input, "-o", output, "--encoding", "utf-8"}, 2, input + refused + "--encoding"},
+        {{input, "-o", output, "--encoding", "cp437"}, 2, input + refused + "--encoding"},
+        {{input, "-o", output, "--keep-tabs"}, 2, input + refused + "--keep-tabs"},
+        {{input, "-o", output, "--transliterate"}, 2, input + refused + "--transliterate"},
+        {{input, "-o", output, "--slides"}, 2, input + refused + "--slides"},
+        {{input, "-o", output, "--markdown"}, 2, input + refused + "--markdown"},
+        {{input, "-o", output, "--title", std::string(81, 'T')}, 1, "the title is 81 characters"},
+        {{input, "--dos"}, 2, input + ": is the input itself"},
+        {{input, "-o", input}, 2, input + ": is the input itself"},
+    };
+    for (const auto& c : cases) {
+        const auto before = folderEntries(temporary_.path());
+        std::vector<std::string> command{selfdoc, "pack"};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = runProgram(command);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("selfdoc: " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(folderEntries(temporary_.path()), before) << c.message;
+        EXPECT_TRUE(fileContent(input) == asString(image::writeLegacyImage(document)));
+    }
+
+    ASSERT_EQ(runProgram({selfdoc, "pack", input, "-o", output, "--title", "Other"}).exitCode, 0);
+    image::DocumentImage retitled = document;
+    retitled.headerLine = *image::headerLineFor(bytesOf("Other"));
+    const std::string scratch = (fs::path(temporary_.path()) / "SCRATCH.EXE").string();
+    EXPECT_TRUE(dosFileOf(output, scratch) == asString(image::writeLegacyImage(retitled)));
+    EXPECT_EQ(runProgram({selfdoc, "info", output}).out.rfind("title: Other\n", 0), 0u);
+}
+
+// A file that gives no document (a damaged one, a program without one) is refused as pack's
+// input with the message view and info give, and nothing is written.
+TEST_F(Forms, PackRefusesAnInputThatGivesNoDocument) {
+    const std::string output = (fs::path(temporary_.path()) / "out").string();
+    for (const FormCase& c : formCases()) {
+        if (isForm(c.verdict)) {
+            continue;
+        }
+        const std::string input = write("input", c.bytes);
+        for (const char* form : {"", "--dos", "--html", "--windows"}) {
+            std::vector<std::string> command{selfdoc, "pack", input, "-o", output};
+            if (*form != '\0') {
+                command.emplace_back(form);
+            }
+            const ProgramRun run = runProgram(command);
+            EXPECT_EQ(run.exitCode, 1) << c.name << form;
+            EXPECT_EQ(run.err.rfind("selfdoc: " + input + ": " + c.verdict, 0), 0u)
+                << c.name << form << ": " << run.err;
+            EXPECT_FALSE(fs::exists(output)) << c.name << form;
         }
     }
 }
