@@ -48,21 +48,32 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     return title;
 }
 
+Result<OpenedFile> openDocumentFile(const std::string& path) {
+    auto file = readDocumentFile(path);
+    if (!file) {
+        return fail(file.error());
+    }
+    if (auto* packed = std::get_if<LoadedDocument>(&*file)) {
+        return OpenedFile{std::move(*packed)};
+    }
+    if (const auto* refused = std::get_if<NotADocument>(&*file)) {
+        return fail(path + ": " + refused->why);
+    }
+    return OpenedFile{std::move(std::get<TextFile>(*file))};
+}
+
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options) {
     return loadDocument(path, options, MarkdownChoice::ByName);
 }
 
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
                                     MarkdownChoice markdown) {
-    auto file = readDocumentFile(path);
+    auto file = openDocumentFile(path);
     if (!file) {
         return fail(file.error());
     }
     if (auto* packed = std::get_if<LoadedDocument>(&*file)) {
         return std::move(*packed);
-    }
-    if (const auto* refused = std::get_if<NotADocument>(&*file)) {
-        return fail(path + ": " + refused->why);
     }
     const auto& bytes = std::get<TextFile>(*file).bytes;
     if (isMarkdownInput(path, markdown)) {

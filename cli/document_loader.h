@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/document_file.h"
@@ -19,6 +20,12 @@ Result<std::vector<std::uint8_t>> readInputFile(const std::string& path);
 // The file's name without its folder and its last extension, in code page 437 as the header
 // shows it: characters that code page 437 lacks become "?".
 std::vector<std::uint8_t> titleFromPath(const std::string& path);
+
+// A packed document as it is stored, or a text's bytes still to be read; an error that names
+// the file and the fault for a file that gives no document (a damaged one, a program without
+// one) or cannot be read. loadDocument and pack both open their input through this.
+using OpenedFile = std::variant<LoadedDocument, TextFile>;
+Result<OpenedFile> openDocumentFile(const std::string& path);
 
 // The document the file holds, or the error that names the file and the fault. A text is
 // Markdown by its name, or always (cli/markdown_input.h).

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "cli/check_command.h"
@@ -16,6 +18,7 @@
 #include "cli/report.h"
 #include "cli/web_template.h"
 #include "export/screens.h"
+#include "image/build_image.h"
 #include "image/packed_executable.h"
 #include "image/pe_layout.h"
 #include "platform/cp437.h"
@@ -132,12 +135,109 @@ int writeWindowsProgram(const image::DocumentImage& document, const std::string&
     return written ? 0 : report(fileError, written.error().message);
 }
 
+// The options that say how to read a text. A packed document keeps its text as it was
+// stored, so none of them has anything to read there: the first one given, if any.
+std::optional<std::string_view> textReadingOption(const PackRequest& request) {
+    const std::pair<bool, std::string_view> options[] = {
+        {request.encoding != image::TextEncoding::Auto, "--encoding"},
+        {request.keepTabs, "--keep-tabs"},
+        {request.transliterate, "--transliterate"},
+        {request.slides, "--slides"},
+        {request.markdown, "--markdown"},
+    };
+    for (const auto& [given, name] : options) {
+        if (given) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+check::CheckOptions checkOptionsFor(const PackRequest& request) {
+    check::CheckOptions options;
+    options.encoding = request.encoding;
+    options.keepTabs = request.keepTabs;
+    options.transliterate = request.transliterate;
+    options.slides = request.slides;
+    return options;
+}
+
+// A text (or Markdown) file read, laid out and checked: the image to pack, titled by --title
+// or by the file's name.
+PackCheck textImage(const PackRequest& request, std::span<const std::uint8_t> source) {
+    const auto title = request.title
+                           ? titleBytes(*request.title)
+                           : Result<std::vector<std::uint8_t>>(titleFromPath(request.input));
+    if (!title) {
+        return {std::nullopt, report(fileError, title.error().message)};
+    }
+    const check::CheckOptions options = checkOptionsFor(request);
+    const bool markdown = isMarkdownInput(
+        request.input, request.markdown ? MarkdownChoice::Always : MarkdownChoice::ByName);
+    if (markdown) {
+        return reportForPack(
+            request.input,
+            checkMarkdown(request.input, source,
+                          request.title ? std::optional(*title) : std::nullopt, options),
+            request.strict);
+    }
+    return checkForPack(request.input, source, *title, options, request.strict);
+}
+
+// A packed document goes into another form as it is stored (text, line table, header line and
+// colour), but for the header's title when --title asks for another; checked as every
+// document pack writes is.
+PackCheck packedImage(const PackRequest& request, LoadedDocument packed) {
+    if (request.title) {
+        const auto title = titleBytes(*request.title);
+        if (!title) {
+            return {std::nullopt, report(fileError, title.error().message)};
+        }
+        const auto header = image::headerLineFor(*title);
+        if (!header) {
+            return {std::nullopt, report(fileError, header.error().message)};
+        }
+        packed.image.headerLine = *header;
+    }
+    return reportForPack(request.input,
+                         check::checkImage(std::move(packed.image), checkOptionsFor(request)),
+                         request.strict);
+}
+
+// Writes the document in the form asked for: a DOS file, a page, a Windows program, or the
+// runtime given followed by the document.
+int writeForm(const PackRequest& request, const image::DocumentImage& document,
+              const std::string& output, std::span<const std::uint8_t> runtime) {
+    if (request.dos) {
+        return packForDos(document, request.notice, output);
+    }
+    if (request.html) {
+        return writePage(document, output);
+    }
+    if (request.windows) {
+        return writeWindowsProgram(document, output);
+    }
+    std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
+    const auto payload = image::packedPayload(document, program.size());
+    program.insert(program.end(), payload.begin(), payload.end());
+    const auto written = platform::host::writeFileAtomically(output, program, 0755);
+    return written ? 0 : report(fileError, written.error().message);
+}
+
 }  // namespace
 
 int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
-    const auto source = readInputFile(request.input);
-    if (!source) {
-        return report(fileError, source.error().message);
+    auto input = openDocumentFile(request.input);
+    if (!input) {
+        return report(fileError, input.error().message);
+    }
+    auto* packed = std::get_if<LoadedDocument>(&*input);
+    if (packed != nullptr) {
+        if (const auto option = textReadingOption(request)) {
+            return report(usageError, request.input + ": is a packed document (" +
+                                          formName(packed->form) + "), its text stored already: " +
+                                          std::string(*option) + " is only for a text to pack");
+        }
     }
     const std::string output = !request.output.empty() ? request.output
                                : request.dos           ? defaultDosOutput(request.input)
@@ -152,43 +252,13 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     if (const auto refusal = replacementRefusal(output, request.force)) {
         return report(usageError, *refusal);
     }
-    const auto title = request.title
-                           ? titleBytes(*request.title)
-                           : Result<std::vector<std::uint8_t>>(titleFromPath(request.input));
-    if (!title) {
-        return report(fileError, title.error().message);
-    }
-    check::CheckOptions options;
-    options.encoding = request.encoding;
-    options.keepTabs = request.keepTabs;
-    options.transliterate = request.transliterate;
-    options.slides = request.slides;
-    const bool markdown = isMarkdownInput(
-        request.input, request.markdown ? MarkdownChoice::Always : MarkdownChoice::ByName);
-    const PackCheck checked =
-        markdown ? reportForPack(
-                       request.input,
-                       checkMarkdown(request.input, *source,
-                                     request.title ? std::optional(*title) : std::nullopt, options),
-                       request.strict)
-                 : checkForPack(request.input, *source, *title, options, request.strict);
+    const PackCheck checked = packed != nullptr
+                                  ? packedImage(request, std::move(*packed))
+                                  : textImage(request, std::get<TextFile>(*input).bytes);
     if (!checked.image) {
         return checked.exitCode;
     }
-    if (request.dos) {
-        return packForDos(*checked.image, request.notice, output);
-    }
-    if (request.html) {
-        return writePage(*checked.image, output);
-    }
-    if (request.windows) {
-        return writeWindowsProgram(*checked.image, output);
-    }
-    std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
-    const auto payload = image::packedPayload(*checked.image, program.size());
-    program.insert(program.end(), payload.begin(), payload.end());
-    const auto written = platform::host::writeFileAtomically(output, program, 0755);
-    return written ? 0 : report(fileError, written.error().message);
+    return writeForm(request, *checked.image, output, runtime);
 }
 
 int unpack(const std::string& input, const std::string& output, bool toUtf8) {

@@ -12,9 +12,9 @@
 namespace selfdoc::cli {
 
 struct PackRequest {
-    std::string input;
+    std::string input;   // a text, or a packed document of any form, written in the form asked
     std::string output;  // empty: the input without its extension (with .EXE for DOS)
-    std::optional<std::string> title;
+    std::optional<std::string> title;  // none: the file's name, or a packed document's own
     image::TextEncoding encoding = image::TextEncoding::Auto;
     bool keepTabs = false;
     bool transliterate = false;         // characters the code page lacks become their near forms

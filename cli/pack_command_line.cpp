@@ -20,13 +20,18 @@ image::TextEncoding encodingNamed(const std::string& name) {
 
 void addPackCommand(CLI::App& app, PackCommandLine& line) {
     PackRequest& request = line.request;
-    line.command = app.add_subcommand("pack", "Make a self-displaying executable of a text file");
+    line.command = app.add_subcommand(
+        "pack", "Make a self-displaying executable of a text file, or of a packed document");
     CLI::App* packCommand = line.command;
-    packCommand->add_option("INPUT", request.input, "The text file")->required();
+    packCommand
+        ->add_option("INPUT", request.input,
+                     "The text file, or a packed document (of any form) to write in another")
+        ->required();
     packCommand->add_option("-o,--output", request.output,
                             "The executable to write (default: INPUT without its extension)");
     packCommand->add_option("--title", line.title,
-                            "The title in the header row (default: the file name)");
+                            "The title in the header row (default: the file name, or a packed "
+                            "document's own)");
     packCommand->add_option("--encoding", line.encoding, "How the text is encoded")
         ->check(CLI::IsMember({"auto", "utf-8", "cp437"}));
     packCommand->add_flag("--keep-tabs", request.keepTabs, "Store tabs as they are");

@@ -49,12 +49,23 @@ std::string sizeRefusal(std::size_t textBytes, std::size_t lines) {
 
 }  // namespace
 
-Result<DocumentImage> buildImage(std::span<const std::uint8_t> text,
-                                 std::span<const std::uint8_t> title) {
+Result<HeaderLine> headerLineFor(std::span<const std::uint8_t> title) {
     constexpr std::size_t headerWidth = 80;
     if (title.size() > headerWidth) {
         return fail("the title is " + std::to_string(title.size()) +
                     " characters wide, and the header holds 80");
+    }
+    HeaderLine header{};
+    std::copy(title.begin(), title.end(),
+              header.begin() + static_cast<std::ptrdiff_t>((headerWidth - title.size()) / 2));
+    return header;
+}
+
+Result<DocumentImage> buildImage(std::span<const std::uint8_t> text,
+                                 std::span<const std::uint8_t> title) {
+    const auto header = headerLineFor(title);
+    if (!header) {
+        return fail(header.error());
     }
     std::vector<std::uint8_t> lines = withCrLfLineEnds(text);
     const auto lineCount = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
@@ -64,9 +75,7 @@ Result<DocumentImage> buildImage(std::span<const std::uint8_t> text,
     DocumentImage image;
     image.lineStarts = lineStartsOf(lines);
     image.text = std::move(lines);
-    std::copy(
-        title.begin(), title.end(),
-        image.headerLine.begin() + static_cast<std::ptrdiff_t>((headerWidth - title.size()) / 2));
+    image.headerLine = *header;
     return image;
 }
 

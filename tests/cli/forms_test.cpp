@@ -1,10 +1,12 @@
 // What each kind of file is to view, info, check, unpack and pack's replacement rule: a file
 // is a packed document only when it is one as a whole, and only a packed document that loads
-// is replaced without --force.
+// is replaced without --force. A packed document of any form given to pack is written in any
+// other form, its document byte for byte the same.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -259,6 +261,172 @@ TEST_F(Forms, AFifoAndAPipeAreReadOnce) {
             runProgram({"/bin/bash", "-c", c.line}, ".", std::chrono::seconds(5));
         EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
         EXPECT_NE(run.out.find(c.said), std::string::npos) << c.name << ": " << run.out;
+    }
+}
+
+// A document no text file gives as it is: a header line with bytes beside the centred title
+// (one in its 81st cell, which is never drawn), a colour of its own and code page 437 bytes.
+image::DocumentImage distinctDocument() {
+    const std::string text = "\xC9\xCD\xBB box ~4Ecolour\r\n\x01 face, \xFE square\r\nend\r\n";
+    image::DocumentImage document = *image::buildImage(bytesOf(text), bytesOf("\x80rst\xE9"));
+    document.headerLine[0] = 0xB0;
+    document.headerLine[79] = 0xDB;
+    document.headerLine[80] = 0x55;
+    document.textAttribute = 0x1E;
+    return document;
+}
+
+std::string programOf(const image::DocumentImage& document) {
+    const std::string runtime = fileContent(SELFDOC_RUNTIME);
+    return runtime + asString(image::packedPayload(document, runtime.size()));
+}
+
+std::string pageOf(const image::DocumentImage& document) {
+    return pageAround(base64(asString(image::packedPayload(document, 0))));
+}
+
+struct OutputForm {
+    const char* flag;  // empty: the program
+    const char* name;
+    const char* infoForm;
+    bool built;
+};
+
+const OutputForm outputForms[] = {
+    {"", "out", "form: self-displaying executable", true},
+    {"--dos", "OUT.EXE", "form: DOS executable", true},
+    {"--html", "out.html", "form: web page", SELFDOC_WEB_BUILT},
+    {"--windows", "out.exe", "form: Windows program", SELFDOC_WINDOWS_BUILT},
+};
+
+// The DOS file holds every field of the document (text, line table, all 81 bytes of the
+// header line, the colour), and the same document gives the same DOS file: a form that keeps
+// the document gives back, packed with --dos, the DOS file of the original, byte for byte.
+std::string dosFileOf(const std::string& path, const std::string& scratch) {
+    const ProgramRun run = runProgram({selfdoc, "pack", path, "--dos", "-o", scratch, "--force"});
+    EXPECT_EQ(run.exitCode, 0) << path << ": " << run.err;
+    return fileContent(scratch);
+}
+
+TEST_F(Forms, PackWritesAPackedDocumentOfEveryFormInEveryOtherAsItIs) {
+    const image::DocumentImage document = distinctDocument();
+    const std::string stored = asString(document.text);
+    const std::string dos = asString(image::writeLegacyImage(document));
+    std::vector<std::pair<std::string, std::string>> inputs = {
+        {"program", write("doc", programOf(document))},
+        {"DOS file", write("DOC.EXE", dos)},
+        {"page", write("doc.html", pageOf(document))},
+    };
+    if (SELFDOC_WINDOWS_BUILT) {
+        const std::string windows = (fs::path(temporary_.path()) / "doc.exe").string();
+        ASSERT_EQ(
+            runProgram({selfdoc, "pack", "--windows", inputs[0].second, "-o", windows}).exitCode,
+            0);
+        inputs.emplace_back("Windows program", windows);
+    }
+    const std::string scratch = (fs::path(temporary_.path()) / "SCRATCH.EXE").string();
+    const std::string described = runProgram({selfdoc, "info", inputs[1].second}).out;
+    const std::string titleLine = described.substr(0, described.find('\n') + 1);
+    ASSERT_NE(titleLine.find("\u00C7rst\u0398"), std::string::npos) << titleLine;
+    for (const auto& [inputName, input] : inputs) {
+        for (const OutputForm& form : outputForms) {
+            if (!form.built) {
+                continue;
+            }
+            const std::string what = inputName + " to " + form.name;
+            const std::string output = (fs::path(temporary_.path()) / form.name).string();
+            std::vector<std::string> command{selfdoc, "pack", input, "-o", output};
+            if (*form.flag != '\0') {
+                command.emplace_back(form.flag);
+            }
+            const ProgramRun packed = runProgram(command);
+            ASSERT_EQ(packed.exitCode, 0) << what << ": " << packed.err;
+            EXPECT_TRUE(runProgram({selfdoc, "unpack", output}).out == stored) << what;
+            const ProgramRun info = runProgram({selfdoc, "info", output});
+            EXPECT_EQ(info.out.rfind(titleLine, 0), 0u) << what << ": " << info.out;
+            EXPECT_NE(info.out.find(form.infoForm), std::string::npos) << what << ": " << info.out;
+            const std::string again = std::string(form.flag) == "--dos"
+                                          ? fileContent(output)
+                                          : dosFileOf(output, scratch);
+            EXPECT_TRUE(again == dos) << what;  // not printed: a DOS file is 6 KB
+            fs::remove(output);
+        }
+    }
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --title retitles a packed document (its text and colour kept); the options that say how to
+// read a text are refused, for a packed document's text is stored already; and pack never
+// writes over its input. Nothing is written by a refusal.
+TEST_F(Forms, PackOfAPackedDocumentTakesATitleAndRefusesWhatReadsAText) {
+    const image::DocumentImage document = distinctDocument();
+    const std::string input = write("DOC.EXE", asString(image::writeLegacyImage(document)));
+    const std::string output = (fs::path(temporary_.path()) / "out").string();
+    const std::string refused =
+        ": is a packed document (DOS executable (MZ, 8086 viewer layout)), "
+        "its text stored already: ";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{input, "-o", output, "--encoding", "utf-8"}, 2, input + refused + "--encoding"},
+        {{input, "-o", output, "--encoding", "cp437"}, 2, input + refused + "--encoding"},
+        {{input, "-o", output, "--keep-tabs"}, 2, input + refused + "--keep-tabs"},
+        {{input, "-o", output, "--transliterate"}, 2, input + refused + "--transliterate"},
+        {{input, "-o", output, "--slides"}, 2, input + refused + "--slides"},
+        {{input, "-o", output, "--markdown"}, 2, input + refused + "--markdown"},
+        {{input, "-o", output, "--title", std::string(81, 'T')}, 1, "the title is 81 characters"},
+        {{input, "--dos"}, 2, input + ": is the input itself"},
+        {{input, "-o", input}, 2, input + ": is the input itself"},
+    };
+    for (const auto& c : cases) {
+        const auto before = folderEntries(temporary_.path());
+        std::vector<std::string> command{selfdoc, "pack"};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = runProgram(command);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("selfdoc: " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(folderEntries(temporary_.path()), before) << c.message;
+        EXPECT_TRUE(fileContent(input) == asString(image::writeLegacyImage(document)));
+    }
+
+    ASSERT_EQ(runProgram({selfdoc, "pack", input, "-o", output, "--title", "Other"}).exitCode, 0);
+    image::DocumentImage retitled = document;
+    retitled.headerLine = *image::headerLineFor(bytesOf("Other"));
+    const std::string scratch = (fs::path(temporary_.path()) / "SCRATCH.EXE").string();
+    EXPECT_TRUE(dosFileOf(output, scratch) == asString(image::writeLegacyImage(retitled)));
+    EXPECT_EQ(runProgram({selfdoc, "info", output}).out.rfind("title: Other\n", 0), 0u);
+}
+
+// A file that gives no document (a damaged one, a program without one) is refused as pack's
+// input with the message view and info give, and nothing is written.
+TEST_F(Forms, PackRefusesAnInputThatGivesNoDocument) {
+    const std::string output = (fs::path(temporary_.path()) / "out").string();
+    for (const FormCase& c : formCases()) {
+        if (isForm(c.verdict)) {
+            continue;
+        }
+        const std::string input = write("input", c.bytes);
+        for (const char* form : {"", "--dos", "--html", "--windows"}) {
+            std::vector<std::string> command{selfdoc, "pack", input, "-o", output};
+            if (*form != '\0') {
+                command.emplace_back(form);
+            }
+            const ProgramRun run = runProgram(command);
+            EXPECT_EQ(run.exitCode, 1) << c.name << form;
+            EXPECT_EQ(run.err.rfind("selfdoc: " + input + ": " + c.verdict, 0), 0u)
+                << c.name << form << ": " << run.err;
+            EXPECT_FALSE(fs::exists(output)) << c.name << form;
+        }
     }
 }
 
