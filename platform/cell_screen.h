@@ -44,4 +44,18 @@ class CellScreen {
     CursorPosition cursor_{};
 };
 
+// Where and in which colours a command run from the screen writes: from the hardware cursor
+// on, as DOS's own output goes (on the BIOS path the viewer has put it at the top-left of
+// the blue screen; direct video leaves it where the BIOS path last put it), on the blue
+// screen behind a running command. Every machine that lends its screen to a command starts
+// it here, so that the output and the continue message after it fall where they do on DOS.
+struct CommandStart {
+    CursorPosition cursor;
+    std::uint8_t attribute;
+};
+
+inline CommandStart commandStartOn(const CellScreen& cells) {
+    return {cells.cursor(), attribute::commandScreen};
+}
+
 }  // namespace selfdoc::platform

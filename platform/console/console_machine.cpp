@@ -241,14 +241,14 @@ bool ConsoleMachine::closeFile(FileHandle handle) {
     return completed;
 }
 
-// The command writes on the blue screen the viewer has drawn; afterwards nothing is painted
-// over what it wrote until the reader has pressed a key.
+// The command writes on the blue screen the viewer has drawn, from where the cursor starts
+// it; afterwards nothing is painted over what it wrote until the reader has pressed a key.
 bool ConsoleMachine::runCommand(std::string_view commandText) {
     if (!session_.usable()) {
         return false;
     }
     flushScreen();
-    session_.lendToCommand(attribute::commandScreen);
+    session_.lendToCommand(commandStartOn(cells_));
     const bool started = windows::runThroughCommandInterpreter(
         windows::fromCodePage437(commandText), session_.input(), session_.screen());
     session_.takeBackFromCommand();

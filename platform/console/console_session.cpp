@@ -199,10 +199,10 @@ void ConsoleSession::sleep(int timeoutMs) {
     }
 }
 
-void ConsoleSession::lendToCommand(std::uint16_t attribute) {
+void ConsoleSession::lendToCommand(const CommandStart& start) {
     SetConsoleMode(input_, savedInputMode_);
-    SetConsoleTextAttribute(screen_.get(), attribute);
-    SetConsoleCursorPosition(screen_.get(), at(0, 0));
+    SetConsoleTextAttribute(screen_.get(), start.attribute);
+    SetConsoleCursorPosition(screen_.get(), at(start.cursor.row, start.cursor.column));
 }
 
 void ConsoleSession::takeBackFromCommand() {

@@ -52,8 +52,8 @@ class ConsoleSession {
     bool inputWaiting() const;
 
     // The console as a command expects it (line input and echo), on the private buffer with
-    // its cursor at the top-left in the colours given; then back to the viewer's modes.
-    void lendToCommand(std::uint16_t attribute);
+    // its cursor and colours where the command starts; then back to the viewer's modes.
+    void lendToCommand(const CommandStart& start);
     void takeBackFromCommand();
     void* input() const { return input_; }
     void* screen() const { return screen_.get(); }

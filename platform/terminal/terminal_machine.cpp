@@ -262,16 +262,17 @@ bool TerminalMachine::closeFile(FileHandle handle) {
     return files_.close(handle);
 }
 
-// The command gets the terminal in its normal modes, on the blue screen, and the text as
-// one argument of /bin/sh -c. Afterwards nothing is painted over what it wrote until the
-// reader has pressed a key.
+// The command gets the terminal in its normal modes, on the blue screen with the cursor
+// where it starts, and the text as one argument of /bin/sh -c. Afterwards nothing is
+// painted over what it wrote until the reader has pressed a key.
 bool TerminalMachine::runCommand(std::string_view commandText) {
     if (!session_.usable()) {
         return false;
     }
-    flushScreen();
+    const CommandStart start = commandStartOn(cells_);
+    flushScreen(start.cursor);
     leaveRawMode();
-    const std::string blue = painter_->sequenceFor(attribute::commandScreen);
+    const std::string blue = painter_->sequenceFor(start.attribute);
     TerminalSession::write(blue);
     const bool started = host::runShellCommand(commandText);
     enterRawMode();

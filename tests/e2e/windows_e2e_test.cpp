@@ -15,6 +15,7 @@
 #include "e2e/run_program.h"
 #include "e2e/terminal_checks.h"
 #include "platform/terminal/colour_map.h"
+#include "support/command_cases.h"
 #include "support/files.h"
 
 namespace selfdoc::testing {
@@ -112,6 +113,16 @@ class SideBySide {
                 return ::testing::AssertionFailure()
                        << (terminal == &*linux_ ? "linux" : "windows") << " row " << row
                        << " never showed \"" << text << "\": " << terminal->row(row);
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // Both hold the text on some row.
+    ::testing::AssertionResult bothHold(std::string_view text) {
+        for (PtyTerminal* terminal : {&*linux_, &*windows_}) {
+            if (!terminal->waitFor([&] { return terminal->holds(text); })) {
+                return ::testing::AssertionFailure() << (terminal == &*linux_ ? "linux" : "windows")
+                                                     << " never showed \"" << text << "\"";
             }
         }
         return ::testing::AssertionSuccess();
@@ -240,6 +251,32 @@ TEST(WindowsProgram, ASlideLoopComesRoundAsOnLinux) {
     both.send(sent::f10);
     ASSERT_TRUE(both.bothShow(24, "F1 slides"));
     EXPECT_EQ(both.differencesOnceQuiet(), "") << "after F10";
+}
+
+// Every command case the emulated machine can give a real program: the command's output and
+// the continue message where Linux shows them, in direct video too, then the view back.
+TEST(WindowsProgram, CommandsShowAsOnLinux) {
+    const TemporaryFolder folder;
+    for (const CommandCase& c : commandCases()) {
+        if (!c.startable) {
+            continue;
+        }
+        const std::string document = folder.path() + "/commands.txt";
+        std::ofstream(document, std::ios::binary) << commandDocument(c.line);
+        SideBySide both(document, {});
+        ASSERT_TRUE(both.bothShow(24, "Row=0001,Col=001", std::chrono::seconds(60))) << c.name;
+        if (c.directVideo) {
+            both.send("s");
+        }
+        both.send(sent::pageDown);
+        if (c.messageRow) {
+            ASSERT_TRUE(both.bothHold("Press any key")) << c.name;
+            EXPECT_EQ(both.differencesOnceQuiet(), "") << c.name;
+            both.send(" ");
+        }
+        ASSERT_TRUE(both.bothShow(24, "Row=0001")) << c.name;
+        EXPECT_EQ(both.differencesOnceQuiet(), "") << c.name << ", back at the view";
+    }
 }
 
 // The Windows program alone under wine, in a folder of its own.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/command_cases.h"
 #include "support/scenario.h"
 
 namespace selfdoc::testing {
@@ -50,31 +51,29 @@ TEST(RunCommand, BlanksTheScreenRunsTheCommandAndWaitsForAKey) {
     EXPECT_EQ(after.row(1), padded("line 1"));
 }
 
-TEST(RunCommand, RefusedAndFailedCommandsEndAsARunDoes) {
-    constexpr std::size_t limit = output::CommandTail::textLimit;
-    const struct {
-        const char* name;
-        std::string line;
-        bool commandsStart;
-        std::size_t commandsRun;
-        bool messageShown;
-    } cases[] = {
-        {"no brace: nothing", "~/Xdir", true, 0, false},
-        {"too long: not run", "~/X{" + std::string(limit + 1, 'a') + "}", true, 0, true},
-        {"123 bytes: run", "~/X{" + std::string(limit, 'a') + "}", true, 1, true},
-        {"no closing brace: up to the line end", "~/X{" + std::string(60, 'b'), true, 1, true},
-        {"cannot be started", "~/X{missing}", false, 1, true},
-    };
-    for (const auto& c : cases) {
-        Scenario s(documentWithCommand(c.line));
-        if (!c.commandsStart) {
+// Refused, failed and run commands, on either path: the message where the cursor is, or the
+// view straight back.
+TEST(RunCommand, EveryCommandCaseEndsAsARunDoes) {
+    const std::string continueRow = padded("Press any key to continue.......");
+    for (const CommandCase& c : commandCases()) {
+        Scenario s(commandDocument(c.line));
+        if (!c.startable) {
             s.machine.refuseCommands();
         }
-        s.run({keys::pageDown()});
+        std::vector<platform::Key> pressed = {keys::pageDown()};
+        if (c.directVideo) {
+            pressed.insert(pressed.begin(), keys::character('s'));
+        }
+        s.run(pressed);
         EXPECT_EQ(s.machine.commandsRun().size(), c.commandsRun) << c.name;
-        EXPECT_EQ(s.row(1) == padded("Press any key to continue......."), c.messageShown) << c.name;
-        if (!c.messageShown) {
+        if (c.messageRow) {
+            EXPECT_EQ(s.row(*c.messageRow), continueRow) << c.name;
+            EXPECT_EQ(s.attributes(*c.messageRow), "1F*80") << c.name;
+        } else {
             EXPECT_EQ(s.state().view.topLine, 0) << c.name;  // straight back to the top
+            for (int row = 0; row < platform::screenRows; ++row) {
+                EXPECT_NE(s.row(row), continueRow) << c.name;
+            }
         }
     }
 }
