@@ -89,7 +89,7 @@ DocumentFile fromProgram(const FileSample& sample) {
     if (!read) {
         return damaged(read.error().message);
     }
-    return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying, {}, false};
+    return LoadedDocument{std::move(*read), DocumentForm::SelfDisplaying, {}, false, {}};
 }
 
 // A Windows program: a packed document when its trailer stands behind its sections, or in
@@ -106,7 +106,7 @@ DocumentFile fromWindowsProgram(const FileSample& sample, const image::pe::PeHea
     };
     auto read = image::pe::readWindowsProgram(headers, sample.size, readRange);
     if (read) {
-        return LoadedDocument{std::move(*read), DocumentForm::WindowsProgram, {}, false};
+        return LoadedDocument{std::move(*read), DocumentForm::WindowsProgram, {}, false, {}};
     }
     if (image::pe::documentEnd(headers, sample.size) == headers.sectionsEnd) {
         return NotADocument{"not a document: it is a Windows program without one", true};
@@ -130,9 +130,11 @@ DocumentFile fromDosProgram(const FileSample& sample) {
     if (!read) {
         return damaged(read.error().message);
     }
-    return LoadedDocument{std::move(*read), DocumentForm::LegacyPacked,
+    return LoadedDocument{std::move(*read),
+                          DocumentForm::LegacyPacked,
                           image::legacyBannerFirstLine(sample.head),
-                          image::legacyFileHasViewer(sample.head)};
+                          image::legacyFileHasViewer(sample.head),
+                          {}};
 }
 
 DocumentFile fromPage(const FileSample& sample, std::string_view page) {
@@ -143,7 +145,7 @@ DocumentFile fromPage(const FileSample& sample, std::string_view page) {
     if (!read) {
         return damaged(read.error().message);
     }
-    return LoadedDocument{std::move(*read), DocumentForm::WebPage, {}, false};
+    return LoadedDocument{std::move(*read), DocumentForm::WebPage, {}, false, {}};
 }
 
 Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
@@ -153,7 +155,22 @@ Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
                                   : "more than " + std::to_string(largestTextFile)) +
                     " bytes)");
     }
-    return DocumentFile{TextFile{std::move(sample.head)}};
+    return DocumentFile{TextFile{std::move(sample.head), {}}};
+}
+
+Result<DocumentFile> documentIn(FileSample& sample, const std::string& path) {
+    if (isProgram(sample.head)) {
+        return fromProgram(sample);
+    }
+    if (image::hasDosProgramHeader(sample.head)) {
+        return fromDosProgram(sample);
+    }
+    const std::string_view asText(reinterpret_cast<const char*>(sample.head.data()),
+                                  sample.head.size());
+    if (isHtmlPage(asText)) {
+        return fromPage(sample, asText);
+    }
+    return fromText(sample, path);
 }
 
 }  // namespace
@@ -168,18 +185,15 @@ Result<DocumentFile> readDocumentFile(const std::string& path) {
     if (!sample) {
         return fail(sample.error());
     }
-    if (isProgram(sample->head)) {
-        return fromProgram(*sample);
+    // What was read keeps the file it came from.
+    auto file = documentIn(*sample, path);
+    if (auto* packed = file ? std::get_if<LoadedDocument>(&*file) : nullptr) {
+        packed->source = sample->identity;
     }
-    if (image::hasDosProgramHeader(sample->head)) {
-        return fromDosProgram(*sample);
+    if (auto* text = file ? std::get_if<TextFile>(&*file) : nullptr) {
+        text->source = sample->identity;
     }
-    const std::string_view asText(reinterpret_cast<const char*>(sample->head.data()),
-                                  sample->head.size());
-    if (isHtmlPage(asText)) {
-        return fromPage(*sample, asText);
-    }
-    return fromText(*sample, path);
+    return file;
 }
 
 std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path,
@@ -192,6 +206,7 @@ std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path
     }
     auto file = fromProgram(*sample);
     if (auto* document = std::get_if<LoadedDocument>(&file)) {
+        document->source = sample->identity;
         return std::move(*document);
     }
     const auto& refused = std::get<NotADocument>(file);

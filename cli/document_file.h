@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/document_image.h"
+#include "platform/file_identity.h"
 #include "platform/result.h"
 
 namespace selfdoc::cli {
@@ -25,11 +26,14 @@ struct LoadedDocument {
     // A DOS file's banner line that names the packer, and whether its code holds a viewer.
     std::string dosBannerLine;
     bool dosViewer = false;
+    // The file it was read from, as it was when read: the viewer's T never replaces it.
+    std::optional<platform::FileIdentity> source;
 };
 
 // The whole file, which is then read as a text.
 struct TextFile {
     std::vector<std::uint8_t> bytes;
+    std::optional<platform::FileIdentity> source;
 };
 
 // A file that cannot give a document, and why, as "FILE: " + why tells it.

@@ -24,7 +24,20 @@ Result<LoadedDocument> loadMarkdown(const std::string& path, std::span<const std
     if (!built) {
         return fail(path + ": " + built.error().message);
     }
-    return LoadedDocument{std::move(*built), DocumentForm::Markdown, {}, false};
+    return LoadedDocument{std::move(*built), DocumentForm::Markdown, {}, false, {}};
+}
+
+Result<LoadedDocument> loadText(const std::string& path, std::span<const std::uint8_t> file,
+                                const image::ImportOptions& options) {
+    const auto text = image::importText(file, options);
+    if (!text) {
+        return fail(path + ": " + text.error().message);
+    }
+    auto built = image::buildImage(text->text, titleFromPath(path));
+    if (!built) {
+        return fail(path + ": " + built.error().message);
+    }
+    return LoadedDocument{std::move(*built), DocumentForm::Text, {}, false, {}};
 }
 
 }  // namespace
@@ -75,19 +88,13 @@ Result<LoadedDocument> loadDocument(const std::string& path, const image::Import
     if (auto* packed = std::get_if<LoadedDocument>(&*file)) {
         return std::move(*packed);
     }
-    const auto& bytes = std::get<TextFile>(*file).bytes;
-    if (isMarkdownInput(path, markdown)) {
-        return loadMarkdown(path, bytes);
+    const auto& [bytes, source] = std::get<TextFile>(*file);
+    auto loaded = isMarkdownInput(path, markdown) ? loadMarkdown(path, bytes)
+                                                  : loadText(path, bytes, options);
+    if (loaded) {
+        loaded->source = source;
     }
-    const auto text = image::importText(bytes, options);
-    if (!text) {
-        return fail(path + ": " + text.error().message);
-    }
-    auto built = image::buildImage(text->text, titleFromPath(path));
-    if (!built) {
-        return fail(path + ": " + built.error().message);
-    }
-    return LoadedDocument{std::move(*built), DocumentForm::Text, {}, false};
+    return loaded;
 }
 
 }  // namespace selfdoc::cli

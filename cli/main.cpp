@@ -132,7 +132,7 @@ int runProgram(int argc, char** argv) {
         if (!*packed) {
             return cli::report(cli::fileError, packed->error().message);
         }
-        return cli::showDocument((*packed)->image, cli::viewingOptions(true));
+        return cli::showDocument(**packed, cli::viewingOptions(true));
     }
     return runCommandLine(argc, argv);
 }

@@ -37,14 +37,15 @@ int printPlainText(const image::DocumentImage& document) {
     return 0;
 }
 
-int runOnTerminal(const image::DocumentImage& document, int keyboardFd,
+int runOnTerminal(const LoadedDocument& document, int keyboardFd,
                   platform::terminal::Capabilities caps, viewer::ViewerOptions options) {
     platform::terminal::TerminalMachine machine(platform::terminal::TerminalOptions{keyboardFd},
                                                 std::move(caps));
+    machine.protectDocumentFile(document.source);
     if (!machine.awaitUsableSize()) {
         return 0;  // the reader left before the window was large enough
     }
-    viewer::Viewer viewer(machine, document, std::move(options));
+    viewer::Viewer viewer(machine, document.image, std::move(options));
     if (viewer::runViewer(viewer) == viewer::RunEnd::KeyboardClosed) {
         return 0;  // the terminal has gone, or the reader left at the small-window notice
     }
@@ -53,14 +54,14 @@ int runOnTerminal(const image::DocumentImage& document, int keyboardFd,
 
 }  // namespace
 
-int showDocument(const image::DocumentImage& document, viewer::ViewerOptions options) {
+int showDocument(const LoadedDocument& document, viewer::ViewerOptions options) {
     if (!platform::terminal::standardOutputIsTerminal()) {
-        return printPlainText(document);
+        return printPlainText(document.image);
     }
     // A terminal that cannot place the cursor gets what a pipe gets, and the reason.
     auto description = platform::terminal::loadDescription(std::getenv("TERM"));
     if (!description) {
-        const int code = printPlainText(document);
+        const int code = printPlainText(document.image);
         tellUser(description.error().message);
         return code;
     }

@@ -29,13 +29,7 @@ void addViewCommand(CLI::App& app, ViewCommandLine& line) {
 
 int runViewCommand(const ViewCommandLine& line) {
     if (line.watch) {
-        const auto load = [&]() -> Result<image::DocumentImage> {
-            auto loaded = openForViewing(line.path, line.markdown);
-            if (!loaded) {
-                return fail(loaded.error());
-            }
-            return std::move(loaded->image);
-        };
+        const auto load = [&] { return openForViewing(line.path, line.markdown); };
         return showWatchedDocument(line.path, load, viewingOptions(line.allowCommands));
     }
     const auto loaded = openForViewing(line.path, line.markdown);
@@ -43,7 +37,7 @@ int runViewCommand(const ViewCommandLine& line) {
         std::cerr << "selfdoc: " << loaded.error().message << "\n";
         return fileError;
     }
-    return showDocument(loaded->image, viewingOptions(line.allowCommands));
+    return showDocument(*loaded, viewingOptions(line.allowCommands));
 }
 
 viewer::ViewerOptions viewingOptions(bool allowCommands) {

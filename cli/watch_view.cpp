@@ -37,20 +37,20 @@ std::string statusNote(const std::string& path, std::string message) {
 
 // Runs the viewer until it ends; each wake from the watch reads the file again and starts the
 // viewer anew at the view it had.
-int watchOnTerminal(const std::string& path, image::DocumentImage shown,
-                    platform::host::FileWatch& watch, int keyboardFd,
-                    platform::terminal::Capabilities caps, const DocumentSource& load,
-                    const viewer::ViewerOptions& options) {
+int watchOnTerminal(const std::string& path, LoadedDocument shown, platform::host::FileWatch& watch,
+                    int keyboardFd, platform::terminal::Capabilities caps,
+                    const DocumentSource& load, const viewer::ViewerOptions& options) {
     platform::terminal::TerminalOptions terminal{keyboardFd, watch.fd(),
                                                  [&watch] { return watch.takeChange(); }};
     platform::terminal::TerminalMachine machine(terminal, std::move(caps));
+    machine.protectDocumentFile(shown.source);
     if (!machine.awaitUsableSize()) {
         return 0;
     }
     std::optional<state::ViewState> view;
     std::string refusal;
     while (true) {
-        viewer::Viewer viewer(machine, shown, options);
+        viewer::Viewer viewer(machine, shown.image, options);
         viewer::RunEnd end = viewer::RunEnd::Ended;
         if (!view) {
             end = viewer::runViewer(viewer);
@@ -69,7 +69,9 @@ int watchOnTerminal(const std::string& path, image::DocumentImage shown,
         view = viewer.state.view;
         auto reloaded = load();
         if (reloaded) {
+            // A save that put a new file in the old one's place moves the protection to it.
             shown = std::move(*reloaded);
+            machine.protectDocumentFile(shown.source);
             refusal.clear();
         } else {
             refusal = reloaded.error().message;

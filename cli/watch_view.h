@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "image/document_image.h"
+#include "cli/document_file.h"
 #include "platform/result.h"
 #include "viewer/viewer.h"
 
 namespace selfdoc::cli {
 
 // Reads the file as a document, afresh each time.
-using DocumentSource = std::function<Result<image::DocumentImage>()>;
+using DocumentSource = std::function<Result<LoadedDocument>()>;
 
 // As showDocument, watching the file at path: load gives the document each time the file is
 // saved again (written in place, or another file renamed over it).

@@ -37,5 +37,5 @@ int main(int argc, char** argv) {
     // A packed document runs its commands: running them is what its author packed it for.
     viewer::ViewerOptions options;
     options.commands.allowed = true;
-    return cli::showDocument((*packed)->image, std::move(options));
+    return cli::showDocument(**packed, std::move(options));
 }

@@ -20,6 +20,10 @@ constexpr int sizeCheckMs = 250;
 }  // namespace
 
 ConsoleMachine::ConsoleMachine(ConsoleOptions options) : options_(std::move(options)) {
+    // The program carries the document: T with its name, by any spelling, would replace it.
+    if (const auto program = windows::ownProgramPath()) {
+        protected_.protectProgram(windows::fileIdentity(*program));
+    }
     tooSmall_ = session_.usable() && !bigEnoughForScreen(windowSize());
 }
 
@@ -194,7 +198,8 @@ FileHandle ConsoleMachine::remember(OpenFile file) {
 }
 
 // A file is never written in place: the text goes to a new file beside it that replaces it
-// only once complete. The printer names open the printer devices of those names.
+// only once complete. The printer names open the printer devices of those names. The
+// program's own file is refused, by whatever name it is reached.
 std::optional<FileHandle> ConsoleMachine::createFile(std::string_view path) {
     const std::string name = windows::fromCodePage437(path);
     OpenFile file;
@@ -205,6 +210,9 @@ std::optional<FileHandle> ConsoleMachine::createFile(std::string_view path) {
         }
         file.printer = std::move(*printer);
         return remember(std::move(file));
+    }
+    if (protected_.holds(windows::fileIdentity(name))) {
+        return std::nullopt;  // before anything is made beside it
     }
     auto replacement = windows::FileReplacement::start(name);
     if (!replacement) {

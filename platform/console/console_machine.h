@@ -14,6 +14,7 @@
 
 #include "platform/cell_screen.h"
 #include "platform/console/console_session.h"
+#include "platform/file_identity.h"
 #include "platform/machine.h"
 #include "platform/tick_clock.h"
 #include "platform/windows/windows_files.h"
@@ -92,6 +93,8 @@ class ConsoleMachine final : public Machine {
     bool closed_ = false;      // no key can come again
     bool handedOver_ = false;  // a command has written on the screen
     std::string noticeShown_;  // the size notice on the screen, empty when the cells are
+    // The program's own file, which T never replaces.
+    ProtectedFiles protected_;
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;
     std::optional<int> exitCode_;

@@ -159,7 +159,8 @@ std::optional<FileHandle> EmulatedMachine::createFile(std::string_view path) {
     count();
     const std::string name(path);
     const auto existing = files_.find(name);
-    if (name.empty() || (existing != files_.end() && !existing->second.canCreate)) {
+    if (name.empty() || (existing != files_.end() &&
+                         (!existing->second.canCreate || existing->second.isProtected))) {
         return std::nullopt;
     }
     files_[name].bytes.clear();
@@ -171,7 +172,7 @@ std::optional<FileHandle> EmulatedMachine::openFile(std::string_view path) {
     count();
     const std::string name(path);
     const auto existing = files_.find(name);
-    if (existing == files_.end() || !existing->second.canOpen) {
+    if (existing == files_.end() || !existing->second.canOpen || existing->second.isProtected) {
         return std::nullopt;
     }
     openFiles_[nextHandle_] = OpenFile{name};

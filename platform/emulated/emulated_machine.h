@@ -37,6 +37,9 @@ struct EmulatedFile {
     // and a close that reports the file not completed.
     std::optional<std::size_t> room;
     bool closeFails = false;
+    // The file the document was read from, or the running program: the host machines refuse
+    // to create or open it for T by any name, and so does this one.
+    bool isProtected = false;
 };
 
 // The screen work the viewer asked for since the journal was last cleared.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/host_files.h"
+
 namespace selfdoc::platform::host {
 namespace {
 
@@ -123,6 +125,7 @@ Result<FileSample> sampleFile(const std::string& path, const SampleBounds& bound
         return fail(path + ": is a folder, not a file");
     }
     FileSample sample;
+    sample.identity = fileIdentity(file.fd);
     while (sample.head.size() < bounds.head) {
         const auto count = readInto(file.fd, sample.head,
                                     std::min(readChunk, bounds.head - sample.head.size()), path);

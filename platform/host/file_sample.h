@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/result.h"
 
 namespace selfdoc::platform::host {
@@ -18,6 +20,8 @@ struct FileSample {
     std::vector<std::uint8_t> tail;  // the last bytes, when the head is not the whole file
     std::uint64_t size = 0;          // the file's length, or how far a stream was read
     bool ended = true;               // false: a stream left unread after its head
+    // The file read, whatever it is named later.
+    std::optional<FileIdentity> identity;
 
     bool whole() const { return ended && head.size() == size; }
     // The bytes at the end of the file: the tail, or the whole file.

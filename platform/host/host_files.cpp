@@ -34,6 +34,10 @@ Failure unreadable(const std::string& path) {
     return fail(path + ": cannot be read: " + std::strerror(errno));
 }
 
+FileIdentity identityOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
 }  // namespace
 
 // The size a file reports is only a first check: devices and FIFOs report none, and a file
@@ -69,6 +73,22 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::ui
         }
     }
     return tooLarge(path, "more than " + std::to_string(limit));
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(status);
+}
+
+std::optional<FileIdentity> fileIdentity(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(status);
 }
 
 // Plain POSIX reads: the runtime of a packed document reads itself with these, and carries

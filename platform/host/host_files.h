@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/result.h"
 
 namespace selfdoc::platform::host {
@@ -19,6 +20,11 @@ inline constexpr const char* ownProgramPath = "/proc/self/exe";
 // refused before it is read, and so is a folder; one that reports none (a device, a FIFO)
 // is read until it ends or gives more than the limit, and then refused at once.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::uintmax_t limit);
+
+// The file the path reaches, its symbolic links followed; none where it reaches nothing.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
+// The file open on the descriptor.
+std::optional<FileIdentity> fileIdentity(int fd);
 
 // The size of a regular file; none for anything else or a file that cannot be reached.
 std::optional<std::uint64_t> regularFileSize(const std::string& path);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/host/host_files.h"
 #include "platform/host/write_all.h"
 
 namespace selfdoc::platform::host {
@@ -25,8 +26,12 @@ std::optional<FileHandle> OpenFiles::openPrinter(std::string_view path) {
 
 // A file is never written in place: the text goes to a new file beside it that replaces it
 // only once complete, so a failure leaves it whole. Anything but a regular file is refused
-// before it is opened, so nothing blocks.
+// before it is opened, so nothing blocks. A protected file is refused before anything is
+// made beside it, by whichever name, link or path it is reached.
 std::optional<FileHandle> OpenFiles::startReplacing(std::string_view path) {
+    if (protected_.holds(fileIdentity(std::string(path)))) {
+        return std::nullopt;
+    }
     auto replacement = FileReplacement::start(std::string(path), std::nullopt);
     if (!replacement) {
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/file_identity.h"
 #include "platform/host/processes.h"
 #include "platform/host/replace_file.h"
 #include "platform/machine.h"
@@ -21,8 +22,10 @@ class OpenFiles {
     OpenFiles(const OpenFiles&) = delete;
     OpenFiles& operator=(const OpenFiles&) = delete;
 
+    // The files no name may replace from now on (platform/file_identity.h).
+    ProtectedFiles& protectedFiles() { return protected_; }
     // The printer names go to the print spooler; any other name starts a replacement of that
-    // file. None when neither can start.
+    // file. None when neither can start, and for a protected file.
     std::optional<FileHandle> create(std::string_view path);
     // The count of bytes taken; 0 for a handle not open.
     std::size_t write(FileHandle handle, std::span<const std::uint8_t> bytes);
@@ -43,6 +46,7 @@ class OpenFiles {
     std::optional<FileHandle> startReplacing(std::string_view path);
     FileHandle remember(OpenFile file);
 
+    ProtectedFiles protected_;
     std::map<FileHandle, OpenFile> files_;
     FileHandle nextHandle_ = 1;
 };

@@ -10,11 +10,15 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/host/host_files.h"
 #include "platform/size_notice.h"
 
 namespace selfdoc::platform::terminal {
 TerminalMachine::TerminalMachine(TerminalOptions options, Capabilities caps)
     : options_(options), session_(options_.keyboardFd), caps_(std::move(caps)) {
+    // The program's own file is never the text's destination: T with its name, or a link's,
+    // would replace the program by its document.
+    files_.protectedFiles().protectProgram(host::fileIdentity(host::ownProgramPath));
     if (!session_.usable()) {
         return;
     }

@@ -12,10 +12,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/cell_screen.h"
+#include "platform/file_identity.h"
 #include "platform/host/open_files.h"
 #include "platform/machine.h"
 #include "platform/terminal/capabilities.h"
@@ -60,6 +62,12 @@ class TerminalMachine final : public Machine {
     // Shows the text (code page 437) on the status row in the status attribute until the
     // next key arrives; the row the viewer drew comes back then.
     void noteUntilKey(std::string_view text);
+    // The file the document shown was read from, in place of any before: T refuses it from
+    // now on, by any name, as it refuses the running program, with the failure any write
+    // that cannot be made shows.
+    void protectDocumentFile(const std::optional<FileIdentity>& identity) {
+        files_.protectedFiles().protectDocument(identity);
+    }
 
     std::uint8_t videoMode() override;
     void setCursor(CursorPosition position) override { cells_.setCursor(position); }

@@ -131,6 +131,20 @@ std::optional<std::string> ownProgramPath() {
     return std::nullopt;
 }
 
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    // No access asked for: the attributes alone, also of a running program's file.
+    const OwnedHandle file(
+        CreateFileW(toWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) {
+        return std::nullopt;
+    }
+    return FileIdentity{
+        information.dwVolumeSerialNumber,
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 std::optional<std::uint64_t> diskFileSize(const std::string& path) {
     const OwnedHandle file = openForReading(toWide(path));
     LARGE_INTEGER size{};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/result.h"
 
 namespace selfdoc::platform::windows {
@@ -36,6 +37,11 @@ class OwnedHandle {
 
 // The running program's own file, as Windows names it.
 std::optional<std::string> ownProgramPath();
+
+// The file the name reaches, by its volume's serial number and its file index: every
+// spelling Windows takes for it ("DOC.EXE", "doc.exe.", a link) gives the same. None where
+// the name reaches nothing that opens.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
 
 // The size of a file on a disk; none for a folder, a device or a file that cannot be opened.
 std::optional<std::uint64_t> diskFileSize(const std::string& path);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
@@ -143,6 +144,58 @@ TEST(NothingLost, EveryWriteTargetKeepsWhatItHadOrGetsTheWholeText) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();  // no temporary is left
     }
+}
+
+// The names in the folder and their contents, to show that a refused write touched nothing.
+std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        contents[entry.path().filename().string()] =
+            entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                               : contentOf(entry.path().string());
+    }
+    return contents;
+}
+
+// T never replaces the file the document was read from, nor the running program, whatever
+// name reaches it: the failure is shown and every file stays byte for byte.
+TEST(NothingLost, TRefusesTheDocumentsOwnFileAndTheProgramByAnyName) {
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
+    std::ofstream(folder + "/talk.md") << "alpha\n\nThe *author's* words.\n";
+    fs::create_hard_link(folder + "/talk.md", folder + "/hard.md");
+    fs::create_symlink("talk.md", folder + "/soft.md");
+    std::ofstream(folder + "/doc.txt") << "alpha\nbeta\n";
+    ASSERT_EQ(runProgram({selfdoc, "pack", folder + "/doc.txt", "-o", folder + "/doc"}).exitCode,
+              0);
+    struct Case {
+        std::string shown;  // what the shell starts in the folder
+        std::string name;   // typed at the prompt
+    };
+    const std::string view = "exec " + selfdoc + " view talk.md";
+    const std::vector<Case> cases = {
+        {view, "talk.md"},
+        {view, "./talk.md"},
+        {view, folder + "/talk.md"},
+        {view, "hard.md"},
+        {view, "soft.md"},
+        {"exec ./doc", "doc"},
+        {"exec ./doc", "./doc"},
+        {"exec ./doc", folder + "/doc"},
+        {"exec " + selfdoc + " view hard.md", "talk.md"},
+    };
+    const auto before = folderContents(folder);
+    for (const Case& c : cases) {
+        const WriteOutcome outcome = writeWithT("cd " + folder + " && " + c.shown, c.name);
+        EXPECT_TRUE(outcome.messageShown) << c.shown << " T " << c.name;
+        EXPECT_TRUE(outcome.viewBack) << c.shown << " T " << c.name;
+    }
+    EXPECT_EQ(folderContents(folder), before);  // nothing written, no temporary left
+    EXPECT_EQ(fs::status(folder + "/doc").permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
+    // Another name is another file: written as before.
+    EXPECT_FALSE(writeWithT("cd " + folder + " && " + view, "copy.md").messageShown);
+    EXPECT_EQ(contentOf(folder + "/copy.md").rfind("alpha\r\n", 0), 0u);
 }
 
 // The disk fills while the text is written over an existing file: the old file stays whole.

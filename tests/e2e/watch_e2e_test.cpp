@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "e2e/pty_terminal.h"
 
@@ -74,6 +75,32 @@ TEST_F(Watch, ViewShowsEachSaveAtTheSameTopLine) {
     ASSERT_TRUE(terminal.waitForText(1, "short 1")) << terminal.row(1);
     terminal.send("\x1B");
     EXPECT_EQ(terminal.waitForExit(), 0);
+}
+
+// A save that renames a new file over the old one: T refuses the new file, which is now the
+// one shown, and leaves it as the author saved it.
+TEST_F(Watch, TRefusesTheFileShownAfterItWasSavedByARename) {
+    const std::string doc = path("talk.md");
+    write(doc, listOf("first", 3));
+    PtyTerminal terminal(
+        {"/bin/sh", "-c",
+         "cd '" + folder_.string() + "' && exec " + selfdoc + " view --watch talk.md"},
+        25, 80);
+    ASSERT_TRUE(terminal.waitForText(1, "first 1"));
+    write(path("talk.md.new"), listOf("second", 3));
+    fs::rename(path("talk.md.new"), doc);
+    ASSERT_TRUE(terminal.waitForText(1, "second 1")) << terminal.row(1);
+    terminal.send("t");
+    ASSERT_TRUE(terminal.waitForText(5, "ENTER:"));
+    terminal.send("talk.md\r");
+    EXPECT_TRUE(terminal.waitForText(24, "The document could not be written there."))
+        << terminal.row(24);
+    terminal.send(" ");
+    ASSERT_TRUE(terminal.waitForText(1, "second 1")) << terminal.row(1);
+    terminal.send("\x1B");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+    std::ifstream saved(doc, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), listOf("second", 3));
 }
 
 TEST_F(Watch, CheckPrintsTheFindingsAfterEachSave) {

@@ -352,6 +352,24 @@ TEST_F(UnderWine, TReplacesAFileWholeAndRefusesFoldersAndDevices) {
     EXPECT_EQ(exitCodeOf(terminal.waitForExit(std::chrono::seconds(20))), 0);
 }
 
+// The program carries the document: T refuses its own file by every name Windows takes for
+// it, and leaves it byte for byte, with nothing beside it.
+TEST_F(UnderWine, TRefusesTheProgramsOwnFileByEveryName) {
+    pack("first line\nsecond line\n");
+    const std::string program = contentOf(path("doc.exe"));
+    PtyTerminal terminal = start();
+    ASSERT_TRUE(started(terminal));
+    for (const char* name : {"doc.exe", "doc.exe.", "DOC.EXE", ".\\doc.exe"}) {
+        EXPECT_TRUE(writeRefused(terminal, name)) << name;
+    }
+    EXPECT_FALSE(writeRefused(terminal, "copy.exe"));  // another name: written as before
+    EXPECT_EQ(contentOf(path("copy.exe")), "first line\r\nsecond line\r\n");
+    EXPECT_TRUE(contentOf(path("doc.exe")) == program);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"copy.exe", "doc.exe", "doc.txt"}));
+    terminal.send(sent::esc);
+    EXPECT_EQ(exitCodeOf(terminal.waitForExit(std::chrono::seconds(20))), 0);
+}
+
 TEST_F(UnderWine, ACommandRunsThroughCmdExe) {
     pack("menu\n~/X{echo ran>ran.txt}\n");
     PtyTerminal terminal = start();

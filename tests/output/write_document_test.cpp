@@ -66,15 +66,33 @@ TEST(WriteDocument, WritesNothingOnEscOrAnEmptyNameAndSaysNothing) {
     EXPECT_EQ(s.machine.keysLeft(), 0u);
 }
 
+// A file that takes any write, but is the one the document was read from (or the program).
+platform::EmulatedFile protectedFile(std::vector<std::uint8_t> bytes) {
+    platform::EmulatedFile file;
+    file.bytes = std::move(bytes);
+    file.isProtected = true;
+    return file;
+}
+
 TEST(WriteDocument, WritesNothingWhenCreateAndOpenFail) {
-    Scenario s(documentText);
-    s.machine.setFile("locked", uncreatable({'o', 'l', 'd'}, false));
-    auto keys = writeTo("locked");
-    keys.push_back(keys::character('x'));  // the key that takes the message away
-    s.run(keys);
-    EXPECT_EQ(contentOf(s, "locked"), "old");
-    EXPECT_EQ(s.machine.files().size(), 1u);
-    EXPECT_EQ(s.row(1), padded("first line"));
+    struct Case {
+        const char* what;
+        platform::EmulatedFile file;
+    };
+    const std::vector<Case> cases = {
+        {"read-only", uncreatable({'o', 'l', 'd'}, false)},
+        {"the document's own file", protectedFile({'o', 'l', 'd'})},
+    };
+    for (const Case& c : cases) {
+        Scenario s(documentText);
+        s.machine.setFile("locked", c.file);
+        auto keys = writeTo("locked");
+        keys.push_back(keys::character('x'));  // the key that takes the message away
+        s.run(keys);
+        EXPECT_EQ(contentOf(s, "locked"), "old") << c.what;
+        EXPECT_EQ(s.machine.files().size(), 1u) << c.what;
+        EXPECT_EQ(s.row(1), padded("first line")) << c.what;
+    }
 }
 
 // A name that can be opened but not created gets the text over its beginning, uncut.
@@ -107,6 +125,7 @@ TEST(WriteDocument, AWriteThatFailsIsSaidUntilTheNextKey) {
         {"create and open fail", uncreatable({}, false)},
         {"the disk fills", full},
         {"the close fails", unclosable},
+        {"the document's own file", protectedFile({})},
     };
     for (const Case& c : cases) {
         Scenario shown(documentText);
