@@ -145,7 +145,8 @@ int runExportCommand(const ExportCommandLine& line, const DocumentOpener& open) 
         }
     }
     for (const exporting::OutputFile& file : made->files) {
-        const auto written = platform::host::writeFileAtomically(file.path, file.bytes, 0644);
+        const auto written = platform::host::writeFileAtomically(
+            file.path, file.bytes, platform::host::NewFileMode::Ordinary);
         if (!written) {
             return report(fileError, written.error().message);
         }

@@ -112,7 +112,8 @@ int writePage(const image::DocumentImage& document, const std::string& output) {
         return report(fileError, page.error().message);
     }
     const std::vector<std::uint8_t> bytes(page->begin(), page->end());
-    const auto written = platform::host::writeFileAtomically(output, bytes, 0644);
+    const auto written =
+        platform::host::writeFileAtomically(output, bytes, platform::host::NewFileMode::Ordinary);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -128,7 +129,8 @@ int writeWindowsProgram(const image::DocumentImage& document, const std::string&
     if (!program) {
         return report(fileError, program.error().message);
     }
-    const auto written = platform::host::writeFileAtomically(output, *program, 0755);
+    const auto written =
+        platform::host::writeFileAtomically(output, *program, platform::host::NewFileMode::Program);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -187,7 +189,8 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
     const auto payload = image::packedPayload(*checked.image, program.size());
     program.insert(program.end(), payload.begin(), payload.end());
-    const auto written = platform::host::writeFileAtomically(output, program, 0755);
+    const auto written =
+        platform::host::writeFileAtomically(output, program, platform::host::NewFileMode::Program);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -206,7 +209,8 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
         return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
     }
     const auto written = platform::host::writeFileAtomically(
-        output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
+        output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+        platform::host::NewFileMode::Ordinary);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -271,7 +275,8 @@ int convert(const std::string& input, const std::string& output, bool force) {
         return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
     }
     const auto written = platform::host::writeFileAtomically(
-        target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
+        target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+        platform::host::NewFileMode::Ordinary);
     return written ? 0 : report(fileError, written.error().message);
 }
 

@@ -27,7 +27,7 @@ std::optional<FileHandle> OpenFiles::openPrinter(std::string_view path) {
 // only once complete, so a failure leaves it whole. Anything but a regular file is refused
 // before it is opened, so nothing blocks.
 std::optional<FileHandle> OpenFiles::startReplacing(std::string_view path) {
-    auto replacement = FileReplacement::start(std::string(path), std::nullopt);
+    auto replacement = FileReplacement::start(std::string(path), NewFileMode::Ordinary);
     if (!replacement) {
         return std::nullopt;
     }
