@@ -156,6 +156,20 @@ Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
     return DocumentFile{TextFile{std::move(sample.head)}};
 }
 
+// The form a file's first bytes give it, before its whole is judged.
+enum class Shape { Program, DosProgram, Page, Text };
+
+Shape shapeOf(std::span<const std::uint8_t> head) {
+    if (isProgram(head)) {
+        return Shape::Program;
+    }
+    if (image::hasDosProgramHeader(head)) {
+        return Shape::DosProgram;
+    }
+    const std::string_view asText(reinterpret_cast<const char*>(head.data()), head.size());
+    return isHtmlPage(asText) ? Shape::Page : Shape::Text;
+}
+
 }  // namespace
 
 Result<DocumentFile> readDocumentFile(const std::string& path) {
@@ -168,18 +182,28 @@ Result<DocumentFile> readDocumentFile(const std::string& path) {
     if (!sample) {
         return fail(sample.error());
     }
-    if (isProgram(sample->head)) {
-        return fromProgram(*sample);
-    }
-    if (image::hasDosProgramHeader(sample->head)) {
-        return fromDosProgram(*sample);
-    }
-    const std::string_view asText(reinterpret_cast<const char*>(sample->head.data()),
-                                  sample->head.size());
-    if (isHtmlPage(asText)) {
-        return fromPage(*sample, asText);
+    switch (shapeOf(sample->head)) {
+        case Shape::Program:
+            return fromProgram(*sample);
+        case Shape::DosProgram:
+            return fromDosProgram(*sample);
+        case Shape::Page:
+            return fromPage(*sample,
+                            std::string_view(reinterpret_cast<const char*>(sample->head.data()),
+                                             sample->head.size()));
+        case Shape::Text:
+            break;
     }
     return fromText(*sample, path);
+}
+
+Result<bool> isTextFile(const std::string& path) {
+    const auto sample = platform::host::sampleFile(
+        path, {headBytes, 0, largestProgram}, [](std::span<const std::uint8_t>) { return false; });
+    if (!sample) {
+        return fail(sample.error());
+    }
+    return shapeOf(sample->head) == Shape::Text;
 }
 
 std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path,

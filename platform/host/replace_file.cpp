@@ -132,24 +132,52 @@ std::optional<std::string> followLinks(const std::string& path) {
     return std::nullopt;
 }
 
+namespace {
+
+// The target the links lead to, what is there, and whether it may be replaced.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat existing {};
+    std::string refusal;  // empty: it may be replaced
+};
+
+Target targetOf(const std::string& path) {
+    Target target;
+    const auto followed = followLinks(path);
+    if (!followed) {
+        target.refusal = path + ": its links cannot be followed to a file";
+        return target;
+    }
+    target.path = *followed;
+    target.exists = ::lstat(target.path.c_str(), &target.existing) == 0;
+    const std::string kind = target.exists ? refusalOf(target.existing) : std::string();
+    // The read-only mark holds also for a user whom the system would let write anyway.
+    if (!kind.empty()) {
+        target.refusal = path + ": " + kind;
+    } else if (target.exists && ((target.existing.st_mode & 0222) == 0 ||
+                                 ::access(target.path.c_str(), W_OK) != 0)) {
+        target.refusal = path + ": is read-only";
+    }
+    return target;
+}
+
+}  // namespace
+
+std::optional<std::string> replacementRefusal(const std::string& path) {
+    Target target = targetOf(path);
+    return target.refusal.empty() ? std::nullopt : std::optional(std::move(target.refusal));
+}
+
 Result<FileReplacement> FileReplacement::start(const std::string& path, NewFileMode mode) {
     if (path.empty()) {
         return fail("no file name given");
     }
-    const auto target = followLinks(path);
-    if (!target) {
-        return fail(path + ": its links cannot be followed to a file");
+    const Target target = targetOf(path);
+    if (!target.refusal.empty()) {
+        return fail(target.refusal);
     }
-    struct stat existing {};
-    const bool exists = ::lstat(target->c_str(), &existing) == 0;
-    if (exists && !refusalOf(existing).empty()) {
-        return fail(path + ": " + refusalOf(existing));
-    }
-    // The read-only mark holds also for a user whom the system would let write anyway.
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0)) {
-        return fail(path + ": is read-only");
-    }
-    const int folder = ::open(folderOf(*target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(folderOf(target.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         return fail(withReason(path, "cannot be written", errno));
     }
@@ -160,9 +188,9 @@ Result<FileReplacement> FileReplacement::start(const std::string& path, NewFileM
         ::close(folder);
         return fail(withReason(path, "cannot be written", error));
     }
-    FileReplacement replacement(folder, fd, temporary, fileNameOf(*target), path);
-    if (exists) {
-        keepOwnerAndMode(fd, existing);
+    FileReplacement replacement(folder, fd, temporary, fileNameOf(target.path), path);
+    if (target.exists) {
+        keepOwnerAndMode(fd, target.existing);
     }
     return replacement;
 }

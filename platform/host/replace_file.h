@@ -25,6 +25,11 @@ std::optional<std::string> followLinks(const std::string& path);
 // set them.
 enum class NewFileMode { Ordinary, Program };
 
+// Why start() would refuse the file (it is a folder, a device, a FIFO, a socket, read-only,
+// or its links cannot be followed), told without anything made; none when it would not,
+// also when the file is not there yet.
+std::optional<std::string> replacementRefusal(const std::string& path);
+
 class FileReplacement {
   public:
     // Starts replacing the file. Refused, with the reason and nothing touched,
