@@ -156,6 +156,10 @@ Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
     return DocumentFile{TextFile{std::move(sample.head)}};
 }
 
+std::string_view asText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // The form a file's first bytes give it, before its whole is judged.
 enum class Shape { Program, DosProgram, Page, Text };
 
@@ -166,8 +170,7 @@ Shape shapeOf(std::span<const std::uint8_t> head) {
     if (image::hasDosProgramHeader(head)) {
         return Shape::DosProgram;
     }
-    const std::string_view asText(reinterpret_cast<const char*>(head.data()), head.size());
-    return isHtmlPage(asText) ? Shape::Page : Shape::Text;
+    return isHtmlPage(asText(head)) ? Shape::Page : Shape::Text;
 }
 
 }  // namespace
@@ -188,9 +191,7 @@ Result<DocumentFile> readDocumentFile(const std::string& path) {
         case Shape::DosProgram:
             return fromDosProgram(*sample);
         case Shape::Page:
-            return fromPage(*sample,
-                            std::string_view(reinterpret_cast<const char*>(sample->head.data()),
-                                             sample->head.size()));
+            return fromPage(*sample, asText(sample->head));
         case Shape::Text:
             break;
     }
