@@ -158,17 +158,33 @@ Result<DocumentFile> fromText(FileSample& sample, const std::string& path) {
     return DocumentFile{TextFile{std::move(sample.head), {}}};
 }
 
+std::string_view asText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The form a file's first bytes give it, before its whole is judged.
+enum class Shape { Program, DosProgram, Page, Text };
+
+Shape shapeOf(std::span<const std::uint8_t> head) {
+    if (isProgram(head)) {
+        return Shape::Program;
+    }
+    if (image::hasDosProgramHeader(head)) {
+        return Shape::DosProgram;
+    }
+    return isHtmlPage(asText(head)) ? Shape::Page : Shape::Text;
+}
+
 Result<DocumentFile> documentIn(FileSample& sample, const std::string& path) {
-    if (isProgram(sample.head)) {
-        return fromProgram(sample);
-    }
-    if (image::hasDosProgramHeader(sample.head)) {
-        return fromDosProgram(sample);
-    }
-    const std::string_view asText(reinterpret_cast<const char*>(sample.head.data()),
-                                  sample.head.size());
-    if (isHtmlPage(asText)) {
-        return fromPage(sample, asText);
+    switch (shapeOf(sample.head)) {
+        case Shape::Program:
+            return fromProgram(sample);
+        case Shape::DosProgram:
+            return fromDosProgram(sample);
+        case Shape::Page:
+            return fromPage(sample, asText(sample.head));
+        case Shape::Text:
+            break;
     }
     return fromText(sample, path);
 }
@@ -194,6 +210,15 @@ Result<DocumentFile> readDocumentFile(const std::string& path) {
         text->source = sample->identity;
     }
     return file;
+}
+
+Result<bool> isTextFile(const std::string& path) {
+    const auto sample = platform::host::sampleFile(
+        path, {headBytes, 0, largestProgram}, [](std::span<const std::uint8_t>) { return false; });
+    if (!sample) {
+        return fail(sample.error());
+    }
+    return shapeOf(sample->head) == Shape::Text;
 }
 
 std::optional<Result<LoadedDocument>> loadSelfDisplaying(const std::string& path,

@@ -52,6 +52,11 @@ inline constexpr std::uint64_t largestTextFile = 4ull * image::textAndTableLimit
 // is too large for a text.
 Result<DocumentFile> readDocumentFile(const std::string& path);
 
+// Whether the file is a text as readDocumentFile tells one, told from its first bytes
+// whatever its size: neither a program (one that carries a document or not), a DOS file nor
+// a page; an error that names the file when it cannot be read.
+Result<bool> isTextFile(const std::string& path);
+
 // The document at the end of a self-displaying executable, or the error when it is damaged;
 // none when the program carries no document. Reads only its header and its last bytes.
 // Errors name the file as shownName: the name it was started by, where path is the system's

@@ -106,7 +106,7 @@ int packForDos(const image::DocumentImage& document, const std::optional<std::st
                   << " is no DOS 8.3 name; DOS will show it by a shortened name\n";
     }
     const auto written = platform::host::writeFileAtomically(
-        output, image::writeLegacyImage(document, notice), 0644);
+        output, image::writeLegacyImage(document, notice), platform::host::NewFileMode::Ordinary);
     return written ? 0 : report(fileError, written.error().message);
 }
 

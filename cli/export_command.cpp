@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/output_rule.h"
 #include "cli/report.h"
 #include "export/export_document.h"
 #include "export/key_script.h"
@@ -21,31 +22,24 @@ namespace {
 // Enough of an existing file to tell whether it is one of the format.
 constexpr std::size_t lookedAtBytes = std::size_t{64} * 1024;
 
-// An existing file is replaced only when it already is a file of the output's format (an
-// earlier export, as a rule); anything else only with --force.
-std::optional<std::string> replacementRefusal(const std::string& path, exporting::Format format,
-                                              bool force) {
-    std::error_code code;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, code)) ||
-        !std::filesystem::exists(path, code)) {
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(path, code)) {
-        return path + ": exists and is not a file";
-    }
-    if (force) {
-        return std::nullopt;
-    }
-    // A text is looked at whole; the other formats by their first bytes.
-    const auto size = platform::host::regularFileSize(path);
-    const bool whole = size && *size <= lookedAtBytes;
-    const bool textual = format == exporting::Format::Text || format == exporting::Format::Ansi;
-    const auto head = platform::host::readFileRange(path, 0, lookedAtBytes);
-    if (head && (whole || !textual) && exporting::holdsFormat(format, *head)) {
-        return std::nullopt;
-    }
-    return path + ": exists and is not a " + exporting::formatName(format) +
-           " file; use --force to replace it";
+// export replaces a file that already is one of the output's format (an earlier export, as a
+// rule); anything else only when asked to. A text is looked at whole; the other formats by
+// their first bytes.
+ReplacedUnasked replacedByExport(exporting::Format format) {
+    return [format](const std::string& existing) -> Result<std::optional<std::string>> {
+        const auto size = platform::host::regularFileSize(existing);
+        const bool whole = size && *size <= lookedAtBytes;
+        const bool textual = format == exporting::Format::Text || format == exporting::Format::Ansi;
+        const auto head = platform::host::readFileRange(existing, 0, lookedAtBytes);
+        if (!head) {
+            return fail(head.error());
+        }
+        if ((whole || !textual) && exporting::holdsFormat(format, *head)) {
+            return std::optional<std::string>();
+        }
+        return std::optional<std::string>("is not a " + std::string(exporting::formatName(format)) +
+                                          " file");
+    };
 }
 
 // pack --slides lays out a text's pages; a packed document is shown as it was packed.
@@ -136,16 +130,15 @@ int runExportCommand(const ExportCommandLine& line, const DocumentOpener& open) 
     if (!made) {
         return report(fileError, line.input + ": " + made.error().message);
     }
+    const ReplacedUnasked replaced = replacedByExport(request->format);
     for (const exporting::OutputFile& file : made->files) {
-        if (sameFile(file.path, line.input)) {
-            return report(usageError, file.path + ": is the input itself; name another output");
-        }
-        if (const auto refusal = replacementRefusal(file.path, request->format, line.force)) {
-            return report(usageError, *refusal);
+        if (const auto refusal = outputRefusal(file.path, line.input, replaced, line.force)) {
+            return report(refusal->exitCode, refusal->message);
         }
     }
     for (const exporting::OutputFile& file : made->files) {
-        const auto written = platform::host::writeFileAtomically(file.path, file.bytes, 0644);
+        const auto written = platform::host::writeFileAtomically(
+            file.path, file.bytes, platform::host::NewFileMode::Ordinary);
         if (!written) {
             return report(fileError, written.error().message);
         }

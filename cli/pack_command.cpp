@@ -14,6 +14,7 @@
 #include "cli/embedded_runtime.h"
 #include "cli/html_page.h"
 #include "cli/markdown_input.h"
+#include "cli/output_rule.h"
 #include "cli/page_options.h"
 #include "cli/report.h"
 #include "cli/web_template.h"
@@ -79,25 +80,30 @@ Result<LoadedDocument> packedDocument(const std::string& input) {
     return loaded;
 }
 
-// An earlier packed document of any form, one that loads as a document, may be replaced; any
-// other file (a text, a program, a damaged document, a file that cannot be read) only when
-// asked to. What is not a regular file is left to the writer, which refuses it.
-std::optional<std::string> replacementRefusal(const std::string& output, bool force) {
-    std::error_code code;
-    if (force || !std::filesystem::is_regular_file(output, code)) {
-        return std::nullopt;
-    }
-    constexpr std::string_view howToReplace = "; use --force to replace it";
-    const auto file = readDocumentFile(output);
+// pack replaces an earlier packed document of any form, one that loads as a document; any
+// other file (a text, a program, a damaged document) only when asked to.
+Result<std::optional<std::string>> whyPackKeeps(const std::string& existing) {
+    const auto file = readDocumentFile(existing);
     if (!file) {
-        return file.error().message + std::string(howToReplace);
+        return fail(file.error());
     }
     if (std::holds_alternative<LoadedDocument>(*file)) {
-        return std::nullopt;
+        return std::optional<std::string>();
     }
     const auto* refused = std::get_if<NotADocument>(&*file);
-    return output + ": exists and is " + (refused ? refused->why : "not a packed document") +
-           std::string(howToReplace);
+    return std::optional<std::string>(refused ? "is " + refused->why : "is not a packed document");
+}
+
+// unpack replaces a text; a program (one that carries a document or not), a DOS file or a
+// page only when asked to: its text is not worth the document it came from.
+Result<std::optional<std::string>> whyUnpackKeeps(const std::string& existing) {
+    const auto text = isTextFile(existing);
+    if (!text) {
+        return fail(text.error());
+    }
+    return *text ? std::optional<std::string>()
+                 : std::optional<std::string>(
+                       "is not a text (it is a program, a packed document or a page)");
 }
 
 // The screen the page's viewer shows first: where it first waits, for a key or the clock.
@@ -115,7 +121,8 @@ int writePage(const image::DocumentImage& document, const std::string& output) {
         return report(fileError, page.error().message);
     }
     const std::vector<std::uint8_t> bytes(page->begin(), page->end());
-    const auto written = platform::host::writeFileAtomically(output, bytes, 0644);
+    const auto written =
+        platform::host::writeFileAtomically(output, bytes, platform::host::NewFileMode::Ordinary);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -131,7 +138,8 @@ int writeWindowsProgram(const image::DocumentImage& document, const std::string&
     if (!program) {
         return report(fileError, program.error().message);
     }
-    const auto written = platform::host::writeFileAtomically(output, *program, 0755);
+    const auto written =
+        platform::host::writeFileAtomically(output, *program, platform::host::NewFileMode::Program);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -220,7 +228,8 @@ int writeForm(const PackRequest& request, const image::DocumentImage& document,
     std::vector<std::uint8_t> program(runtime.begin(), runtime.end());
     const auto payload = image::packedPayload(document, program.size());
     program.insert(program.end(), payload.begin(), payload.end());
-    const auto written = platform::host::writeFileAtomically(output, program, 0755);
+    const auto written =
+        platform::host::writeFileAtomically(output, program, platform::host::NewFileMode::Program);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -246,11 +255,8 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
         return report(usageError,
                       request.input + ": has no extension to drop; name the output with -o");
     }
-    if (sameFile(output, request.input)) {
-        return report(usageError, output + ": is the input itself; name another output with -o");
-    }
-    if (const auto refusal = replacementRefusal(output, request.force)) {
-        return report(usageError, *refusal);
+    if (const auto refusal = outputRefusal(output, request.input, whyPackKeeps, request.force)) {
+        return report(refusal->exitCode, refusal->message);
     }
     const PackCheck checked = packed != nullptr
                                   ? packedImage(request, std::move(*packed))
@@ -261,7 +267,7 @@ int pack(const PackRequest& request, std::span<const std::uint8_t> runtime) {
     return writeForm(request, *checked.image, output, runtime);
 }
 
-int unpack(const std::string& input, const std::string& output, bool toUtf8) {
+int unpack(const std::string& input, const std::string& output, bool toUtf8, bool force) {
     const auto loaded = packedDocument(input);
     if (!loaded) {
         return report(fileError, loaded.error().message);
@@ -275,8 +281,12 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8) {
         std::cout.flush();
         return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
     }
+    if (const auto refusal = outputRefusal(output, input, whyUnpackKeeps, force)) {
+        return report(refusal->exitCode, refusal->message);
+    }
     const auto written = platform::host::writeFileAtomically(
-        output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
+        output, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+        platform::host::NewFileMode::Ordinary);
     return written ? 0 : report(fileError, written.error().message);
 }
 
@@ -310,12 +320,11 @@ int convert(const std::string& input, const std::string& output, bool force) {
     if (target.empty()) {
         return report(usageError, input + ": has no name to give the text; name it with -o");
     }
-    if (target != "-" && sameFile(target, input)) {
-        return report(usageError, target + ": is the input itself; name another output with -o");
-    }
-    std::error_code code;
-    if (target != "-" && !force && std::filesystem::exists(target, code)) {
-        return report(usageError, target + ": exists; use --force to replace it");
+    // convert replaces nothing unasked: a text beside a Markdown file may be the author's.
+    if (target != "-") {
+        if (const auto refusal = outputRefusal(target, input, nullptr, force)) {
+            return report(refusal->exitCode, refusal->message);
+        }
     }
     const auto converted = convertMarkdownFile(input, *source, false);
     if (!converted) {
@@ -341,7 +350,8 @@ int convert(const std::string& input, const std::string& output, bool force) {
         return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
     }
     const auto written = platform::host::writeFileAtomically(
-        target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0644);
+        target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+        platform::host::NewFileMode::Ordinary);
     return written ? 0 : report(fileError, written.error().message);
 }
 

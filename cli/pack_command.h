@@ -31,7 +31,9 @@ struct PackRequest {
 // Each gives the exit code, with any message on stderr. A packed document is the runtime,
 // then the document.
 int pack(const PackRequest& request, std::span<const std::uint8_t> runtime);
-int unpack(const std::string& input, const std::string& output, bool toUtf8);
+// Writes the text to standard output, or to a file (a program, a packed document or a page
+// replaced only when forced).
+int unpack(const std::string& input, const std::string& output, bool toUtf8, bool force);
 int info(const std::string& input, bool markdown = false);
 // Writes a Markdown file's markup text as UTF-8 (output "-": standard output; empty: the input
 // with .txt), replacing an existing file only when forced.

@@ -78,10 +78,12 @@ void addUnpackCommand(CLI::App& app, UnpackCommandLine& line) {
     command.add_option("-o,--output", line.output,
                        "Where to write it (default, or -: standard output)");
     command.add_flag("--utf-8", line.toUtf8, "Convert the text to UTF-8");
+    command.add_flag("--force", line.force,
+                     "Replace an existing OUTPUT that is a program, a packed document or a page");
 }
 
 int runUnpackCommand(const UnpackCommandLine& line) {
-    return unpack(line.input, line.output, line.toUtf8);
+    return unpack(line.input, line.output, line.toUtf8, line.force);
 }
 
 void addInfoCommand(CLI::App& app, InfoCommandLine& line) {

@@ -26,6 +26,7 @@ struct UnpackCommandLine {
     std::string input;
     std::string output;
     bool toUtf8 = false;
+    bool force = false;  // replace an existing program, packed document or page
     CLI::App* command = nullptr;
 };
 void addUnpackCommand(CLI::App& app, UnpackCommandLine& line);

@@ -11,7 +11,4 @@ inline constexpr int usageError = 2;  // the command line was wrong
 // One line on standard error, "selfdoc: " first; gives the code back.
 int report(int code, const std::string& message);
 
-// Whether the two names are one file: the same file now, or the same path once resolved.
-bool sameFile(const std::string& a, const std::string& b);
-
 }  // namespace selfdoc::cli

@@ -128,7 +128,7 @@ Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::ui
 }
 
 Result<void> writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                 unsigned mode) {
+                                 NewFileMode mode) {
     auto replacement = FileReplacement::start(path, mode);
     if (!replacement) {
         return fail(replacement.error());

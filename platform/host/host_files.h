@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_identity.h"
+#include "platform/host/replace_file.h"
 #include "platform/result.h"
 
 namespace selfdoc::platform::host {
@@ -36,8 +37,9 @@ Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::ui
 
 // Written to a temporary file beside the target, then renamed into place; on failure, what
 // went wrong, naming the file. An existing target that is not a regular file is refused and
-// left alone.
+// left alone. A new file takes the mode a new one does under the umask; one replaced keeps
+// its own (platform/host/replace_file.h).
 Result<void> writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                                 unsigned mode);
+                                 NewFileMode mode);
 
 }  // namespace selfdoc::platform::host

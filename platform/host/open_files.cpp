@@ -32,7 +32,7 @@ std::optional<FileHandle> OpenFiles::startReplacing(std::string_view path) {
     if (protected_.holds(fileIdentity(std::string(path)))) {
         return std::nullopt;
     }
-    auto replacement = FileReplacement::start(std::string(path), std::nullopt);
+    auto replacement = FileReplacement::start(std::string(path), NewFileMode::Ordinary);
     if (!replacement) {
         return std::nullopt;
     }

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "platform/host/write_all.h"
 
@@ -80,13 +79,15 @@ std::uint32_t randomWord() {
     return value;
 }
 
-// A new file beside the target, named so that no other file is met; -1 when none can be
-// made, with errno telling why.
-int createTemporary(const std::string& target, std::string& name) {
+// A new file in the folder, named so that no other file is met; -1 when none can be made,
+// with errno telling why. Its name is short and of one length, whatever the target's: a
+// target's name may be as long as the file system allows. It is made with the mode a new
+// file gets, so that the umask applies as it does to any new file.
+int createTemporary(int folder, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < temporaryNameTries; ++attempt) {
-        const std::string suffix = eightHexDigits(randomWord());
-        name = inFolder(folderOf(target), "." + fileNameOf(target) + "." + suffix + ".tmp");
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        name = ".selfdoc-" + eightHexDigits(randomWord()) + ".tmp";
+        const int fd =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -95,12 +96,20 @@ int createTemporary(const std::string& target, std::string& name) {
 }
 
 // The rename is made durable too; a folder that cannot be flushed changes nothing written.
-void flushFolder(const std::string& target) {
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+void flushFolder(int folder) {
+    const int opened = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened >= 0) {
+        ::fsync(opened);
+        ::close(opened);
     }
+}
+
+// A file replaced keeps its owner and group, then its mode (a change of owner clears the
+// set-user-ID bits, so the mode comes last), where the process may set them: another user's
+// file, written through a group, becomes the writer's.
+void keepOwnerAndMode(int fd, const struct stat& existing) {
+    [[maybe_unused]] const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+    [[maybe_unused]] const int moded = ::fchmod(fd, existing.st_mode & 07777);
 }
 
 }  // namespace
@@ -112,75 +121,108 @@ std::optional<std::string> followLinks(const std::string& path) {
         if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
             return current;
         }
-        std::vector<char> buffer(static_cast<std::size_t>(PATH_MAX) + 1);
-        const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size() - 1);
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer);
         if (length < 0) {
             return std::nullopt;
         }
-        const std::string next(buffer.data(), static_cast<std::size_t>(length));
+        const std::string next(buffer, static_cast<std::size_t>(length));
         current = !next.empty() && next.front() == '/' ? next : inFolder(folderOf(current), next);
     }
     return std::nullopt;
 }
 
-Result<FileReplacement> FileReplacement::start(const std::string& path,
-                                               std::optional<unsigned> mode) {
+namespace {
+
+// The target the links lead to, what is there, and whether it may be replaced.
+struct Target {
+    std::string path;
+    bool exists = false;
+    struct stat existing {};
+    std::string refusal;  // empty: it may be replaced
+};
+
+Target targetOf(const std::string& path) {
+    Target target;
+    const auto followed = followLinks(path);
+    if (!followed) {
+        target.refusal = path + ": its links cannot be followed to a file";
+        return target;
+    }
+    target.path = *followed;
+    target.exists = ::lstat(target.path.c_str(), &target.existing) == 0;
+    const std::string kind = target.exists ? refusalOf(target.existing) : std::string();
+    // The read-only mark holds also for a user whom the system would let write anyway.
+    if (!kind.empty()) {
+        target.refusal = path + ": " + kind;
+    } else if (target.exists && ((target.existing.st_mode & 0222) == 0 ||
+                                 ::access(target.path.c_str(), W_OK) != 0)) {
+        target.refusal = path + ": is read-only";
+    }
+    return target;
+}
+
+}  // namespace
+
+std::optional<std::string> replacementRefusal(const std::string& path) {
+    Target target = targetOf(path);
+    return target.refusal.empty() ? std::nullopt : std::optional(std::move(target.refusal));
+}
+
+Result<FileReplacement> FileReplacement::start(const std::string& path, NewFileMode mode) {
     if (path.empty()) {
         return fail("no file name given");
     }
-    const auto target = followLinks(path);
-    if (!target) {
-        return fail(path + ": its links cannot be followed to a file");
+    const Target target = targetOf(path);
+    if (!target.refusal.empty()) {
+        return fail(target.refusal);
     }
-    struct stat existing {};
-    const bool exists = ::lstat(target->c_str(), &existing) == 0;
-    if (exists && !refusalOf(existing).empty()) {
-        return fail(path + ": " + refusalOf(existing));
-    }
-    // The read-only mark holds also for a user whom the system would let write anyway.
-    if (exists && ((existing.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0)) {
-        return fail(path + ": is read-only");
+    const int folder = ::open(folderOf(target.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return fail(withReason(path, "cannot be written", errno));
     }
     std::string temporary;
-    const int fd = createTemporary(*target, temporary);
+    const int fd = createTemporary(folder, mode == NewFileMode::Program ? 0777 : 0666, temporary);
     if (fd < 0) {
-        return fail(withReason(path, "cannot be written", errno));
+        const int error = errno;
+        ::close(folder);
+        return fail(withReason(path, "cannot be written", error));
     }
-    FileReplacement replacement(fd, temporary, *target, path);
-    if (exists) {
-        [[maybe_unused]] const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
-    }
-    const auto permissions = static_cast<mode_t>(mode     ? *mode
-                                                 : exists ? existing.st_mode & 07777
-                                                          : 0);
-    if ((mode || exists) && ::fchmod(fd, permissions) != 0) {
-        return fail(withReason(path, "cannot be written", errno));
+    FileReplacement replacement(folder, fd, temporary, fileNameOf(target.path), path);
+    if (target.exists) {
+        keepOwnerAndMode(fd, target.existing);
     }
     return replacement;
 }
 
-FileReplacement::FileReplacement(int fd, std::string temporary, std::string target,
+FileReplacement::FileReplacement(int folder, int fd, std::string temporary, std::string target,
                                  std::string shownName)
-    : fd_(fd),
+    : folder_(folder),
+      fd_(fd),
       temporary_(std::move(temporary)),
       target_(std::move(target)),
-      shownName_(std::move(shownName)) {}
+      shownName_(std::move(shownName)),
+      guard_(folder_, temporary_) {}
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : folder_(std::exchange(other.folder_, -1)),
+      fd_(std::exchange(other.fd_, -1)),
       temporary_(std::move(other.temporary_)),
       target_(std::move(other.target_)),
       shownName_(std::move(other.shownName_)),
-      failure_(std::move(other.failure_)) {}
+      failure_(std::move(other.failure_)),
+      guard_(std::move(other.guard_)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     if (this != &other) {
         discard();
+        folder_ = std::exchange(other.folder_, -1);
         fd_ = std::exchange(other.fd_, -1);
         temporary_ = std::move(other.temporary_);
         target_ = std::move(other.target_);
         shownName_ = std::move(other.shownName_);
         failure_ = std::move(other.failure_);
+        guard_ = std::move(other.guard_);
     }
     return *this;
 }
@@ -189,12 +231,20 @@ FileReplacement::~FileReplacement() {
     discard();
 }
 
+// The guard lets go only once the temporary file is gone, and before its folder closes.
+void FileReplacement::closeFolder() {
+    guard_.release();
+    if (folder_ >= 0) {
+        ::close(std::exchange(folder_, -1));
+    }
+}
+
 void FileReplacement::discard() {
     if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(temporary_.c_str());
-        fd_ = -1;
+        ::close(std::exchange(fd_, -1));
+        ::unlinkat(folder_, temporary_.c_str(), 0);
     }
+    closeFolder();
 }
 
 std::size_t FileReplacement::write(std::span<const std::uint8_t> bytes) {
@@ -220,14 +270,16 @@ Result<void> FileReplacement::finish() {
     if (::close(fd) != 0 && error.empty()) {
         error = withReason(shownName_, "cannot be written", errno);
     }
-    if (error.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (error.empty() && ::renameat(folder_, temporary_.c_str(), folder_, target_.c_str()) != 0) {
         error = withReason(shownName_, "cannot be put in place", errno);
     }
     if (!error.empty()) {
-        ::unlink(temporary_.c_str());
+        ::unlinkat(folder_, temporary_.c_str(), 0);
+        closeFolder();
         return fail(error);
     }
-    flushFolder(target_);
+    flushFolder(folder_);
+    closeFolder();
     return {};
 }
 

@@ -1,6 +1,9 @@
 // Replacing a file whole on the host: the new contents go to a temporary file beside the
 // target, reach the disk, and only then are renamed over it, so the target is always either
-// its old self or the complete new file. Links are followed to the file they name.
+// its old self or the complete new file. Links are followed to the file they name. The
+// temporary file has a short name of its own (".selfdoc-" and eight random hex digits, then
+// ".tmp"), so that any name the file system takes can be replaced, and a signal that ends the
+// program removes it (platform/host/temporary_cleanup.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "platform/host/temporary_cleanup.h"
 #include "platform/result.h"
 
 namespace selfdoc::platform::host {
@@ -16,14 +20,23 @@ namespace selfdoc::platform::host {
 // the last link points at nothing yet; none when the links loop or cannot be read.
 std::optional<std::string> followLinks(const std::string& path);
 
+// What a file that is new gets, as any program's new file does: 0666 (a program: 0777) less
+// the umask. A file replaced keeps its own mode, owner and group, as far as the process may
+// set them.
+enum class NewFileMode { Ordinary, Program };
+
+// Why start() would refuse the file (it is a folder, a device, a FIFO, a socket, read-only,
+// or its links cannot be followed), told without anything made; none when it would not,
+// also when the file is not there yet.
+std::optional<std::string> replacementRefusal(const std::string& path);
+
 class FileReplacement {
   public:
     // Starts replacing the file. Refused, with the reason and nothing touched,
     // when the target exists and is not a regular file (a folder, a FIFO, a device, a
-    // socket), is read-only, or no temporary file can be made beside it. mode: the new
-    // file's permissions; without it an existing file keeps its own, a new one gets 0666
-    // less the umask.
-    static Result<FileReplacement> start(const std::string& path, std::optional<unsigned> mode);
+    // socket), is read-only, or no temporary file can be made beside it.
+    static Result<FileReplacement> start(const std::string& path,
+                                         NewFileMode mode = NewFileMode::Ordinary);
 
     FileReplacement(FileReplacement&& other) noexcept;
     FileReplacement& operator=(FileReplacement&& other) noexcept;
@@ -40,14 +53,18 @@ class FileReplacement {
     Result<void> finish();
 
   private:
-    FileReplacement(int fd, std::string temporary, std::string target, std::string shownName);
+    FileReplacement(int folder, int fd, std::string temporary, std::string target,
+                    std::string shownName);
     void discard();
+    void closeFolder();
 
-    int fd_ = -1;
-    std::string temporary_;
-    std::string target_;
+    int folder_ = -1;        // the target's folder (O_PATH): the temporary file is made there
+    int fd_ = -1;            // the temporary file, open for writing
+    std::string temporary_;  // its name in the folder
+    std::string target_;     // the target's name in the folder
     std::string shownName_;  // the name as it was given, for messages
     std::string failure_;    // the first write error
+    TemporaryGuard guard_;   // removes the temporary file when a signal ends the program
 };
 
 }  // namespace selfdoc::platform::host

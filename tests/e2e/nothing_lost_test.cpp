@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,45 @@ TEST(NothingLost, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
         EXPECT_TRUE(full.viewBack);
         EXPECT_EQ(contentOf(folder + "/after.txt"), old);
         EXPECT_EQ(contentOf(folder + "/listing"), "target.txt\n");  // no temporary left
+    }
+}
+
+// A pack ended by a signal while its output is written leaves neither a temporary file nor
+// a changed output: a kill (SIGTERM) once the whole output is in the temporary file and
+// before its rename, and the file-size limit (SIGXFSZ) halfway through the write. Each ends
+// the pack as the signal would have ended it anyway.
+TEST(NothingLost, APackEndedByASignalWhileWritingLeavesNoTemporaryFile) {
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
+    std::ofstream(folder + "/doc.txt") << largeDocument();
+    std::ofstream(folder + "/doc") << "kept\n";
+    const struct {
+        const char* name;
+        std::string before;  // shell words before the pack
+        int status;          // the shell's $? for the pack
+    } cases[] = {
+        {"SIGTERM at the flush",
+         "LD_PRELOAD=" SELFDOC_SIGTERM_AT_FLUSH
+         " ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0",
+         128 + SIGTERM},
+        {"SIGXFSZ halfway", "ulimit -f 100 &&", 128 + SIGXFSZ},
+    };
+    for (const auto& c : cases) {
+        if (SELFDOC_STATIC_PROGRAM && std::string(c.name).starts_with("SIGTERM")) {
+            continue;  // nothing can be preloaded into a static program
+        }
+        const ProgramRun run =
+            runProgram({"/bin/sh", "-c",
+                        "cd " + folder + " && (" + c.before + " exec " + selfdoc +
+                            " pack --force doc.txt -o doc) 2>/dev/null; echo $?"});
+        EXPECT_EQ(run.out, std::to_string(c.status) + "\n") << c.name << ": " << run.err;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"doc", "doc.txt"})) << c.name;
+        EXPECT_EQ(contentOf(folder + "/doc"), "kept\n") << c.name;
     }
 }
 
