@@ -1,5 +1,6 @@
 #include "platform/host/open_files.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -9,8 +10,14 @@
 namespace selfdoc::platform::host {
 
 FileHandle OpenFiles::remember(OpenFile file) {
-    files_[nextHandle_] = std::move(file);
+    file.handle = nextHandle_;
+    files_.push_back(std::move(file));
     return nextHandle_++;
+}
+
+std::vector<OpenFiles::OpenFile>::iterator OpenFiles::find(FileHandle handle) {
+    return std::find_if(files_.begin(), files_.end(),
+                        [&](const OpenFile& file) { return file.handle == handle; });
 }
 
 // The spooler is started without a shell, its output discarded.
@@ -46,33 +53,33 @@ std::optional<FileHandle> OpenFiles::create(std::string_view path) {
 }
 
 std::size_t OpenFiles::write(FileHandle handle, std::span<const std::uint8_t> bytes) {
-    const auto file = files_.find(handle);
+    const auto file = find(handle);
     if (file == files_.end()) {
         return 0;
     }
-    if (file->second.replacement) {
-        return file->second.replacement->write(bytes);
+    if (file->replacement) {
+        return file->replacement->write(bytes);
     }
-    return writeAll(file->second.printJob.fd, bytes);
+    return writeAll(file->printJob.fd, bytes);
 }
 
 bool OpenFiles::close(FileHandle handle) {
-    auto file = files_.find(handle);
+    auto file = find(handle);
     if (file == files_.end()) {
         return false;
     }
     bool completed = true;
-    if (file->second.replacement) {
-        completed = file->second.replacement->finish().has_value();
+    if (file->replacement) {
+        completed = file->replacement->finish().has_value();
     } else {
-        completed = finishPrintJob(file->second.printJob);
+        completed = finishPrintJob(file->printJob);
     }
     files_.erase(file);
     return completed;
 }
 
 void OpenFiles::abandon() {
-    for (auto& [handle, file] : files_) {
+    for (OpenFile& file : files_) {
         finishPrintJob(file.printJob);
     }
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_identity.h"
 #include "platform/host/processes.h"
@@ -38,6 +38,7 @@ class OpenFiles {
 
   private:
     struct OpenFile {
+        FileHandle handle = 0;
         std::optional<FileReplacement> replacement;
         PrintJob printJob;  // when the name was a printer's
     };
@@ -45,9 +46,12 @@ class OpenFiles {
     std::optional<FileHandle> openPrinter(std::string_view path);
     std::optional<FileHandle> startReplacing(std::string_view path);
     FileHandle remember(OpenFile file);
+    std::vector<OpenFile>::iterator find(FileHandle handle);
 
     ProtectedFiles protected_;
-    std::map<FileHandle, OpenFile> files_;
+    // The viewer holds one file open at a time: a list searched in turn is all a table needs,
+    // and spares the runtime a tree's code.
+    std::vector<OpenFile> files_;
     FileHandle nextHandle_ = 1;
 };
 
