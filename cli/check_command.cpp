@@ -113,7 +113,8 @@ int watchFiles(const CheckRequest& request) {
     for (const auto& watch : watches) {
         fds.push_back({watch.fd(), POLLIN, 0});
     }
-    while (true) {
+    // Output that can no longer be written ends the watch; the command line tells why.
+    while (std::cout) {
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
             return errorsFound;
         }
@@ -128,6 +129,7 @@ int watchFiles(const CheckRequest& request) {
             checkFiles(request);
         }
     }
+    return errorsFound;
 }
 
 int checkExitCode(const check::Findings& findings, bool strict) {

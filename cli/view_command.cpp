@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "markup/plain_text.h"
@@ -31,7 +32,7 @@ void tellUser(const std::string& message) {
 // A pager's answer to a pipe: the whole text, nothing run.
 int printPlainText(const image::DocumentImage& document) {
     if (!writeText(STDOUT_FILENO, markup::plainText(document))) {
-        tellUser("cannot write the text to standard output");
+        tellUser(platform::host::standardOutputFailure(errno));
         return fileError;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace selfdoc::platform::host {
 
@@ -15,11 +16,18 @@ std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes) {
             continue;
         }
         if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;  // took nothing, and said no more: as a full device
+            }
             break;
         }
         done += static_cast<std::size_t>(written);
     }
     return done;
+}
+
+std::string standardOutputFailure(int error) {
+    return std::string("cannot write to standard output: ") + std::strerror(error);
 }
 
 }  // namespace selfdoc::platform::host
