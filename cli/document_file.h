@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/document_image.h"
+#include "platform/host/file_sample.h"
 #include "platform/result.h"
 
 namespace selfdoc::cli {
@@ -44,9 +45,10 @@ using DocumentFile = std::variant<LoadedDocument, TextFile, NotADocument>;
 // UTF-8 bytes.
 inline constexpr std::uint64_t largestTextFile = 4ull * image::textAndTableLimit;
 
-// What the file holds; an error that names the file when it cannot be read, is a folder, or
-// is too large for a text.
-Result<DocumentFile> readDocumentFile(const std::string& path);
+// What the file holds; an error that names the file when it cannot be read, is a folder, is
+// too large for a text, or is of a kind not taken.
+Result<DocumentFile> readDocumentFile(
+    const std::string& path, platform::host::FileKinds kinds = platform::host::FileKinds::Any);
 
 // The document at the end of a self-displaying executable, or the error when it is damaged;
 // none when the program carries no document. Reads only its header and its last bytes.

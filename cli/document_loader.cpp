@@ -53,8 +53,8 @@ Result<LoadedDocument> loadDocument(const std::string& path, const image::Import
 }
 
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
-                                    MarkdownChoice markdown) {
-    auto file = readDocumentFile(path);
+                                    MarkdownChoice markdown, platform::host::FileKinds kinds) {
+    auto file = readDocumentFile(path, kinds);
     if (!file) {
         return fail(file.error());
     }

@@ -23,8 +23,9 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path);
 // The document the file holds, or the error that names the file and the fault. A text is
 // Markdown by its name, or always (cli/markdown_input.h).
 enum class MarkdownChoice;
-Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
-                                    MarkdownChoice markdown);
+Result<LoadedDocument> loadDocument(
+    const std::string& path, const image::ImportOptions& options, MarkdownChoice markdown,
+    platform::host::FileKinds kinds = platform::host::FileKinds::Any);
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options);
 
 }  // namespace selfdoc::cli

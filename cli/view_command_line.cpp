@@ -29,8 +29,10 @@ void addViewCommand(CLI::App& app, ViewCommandLine& line) {
 
 int runViewCommand(const ViewCommandLine& line) {
     if (line.watch) {
+        // Whatever is renamed over the file is looked at, never waited on.
         const auto load = [&]() -> Result<image::DocumentImage> {
-            auto loaded = openForViewing(line.path, line.markdown);
+            auto loaded =
+                openForViewing(line.path, line.markdown, platform::host::FileKinds::RegularOnly);
             if (!loaded) {
                 return fail(loaded.error());
             }
@@ -55,11 +57,13 @@ viewer::ViewerOptions viewingOptions(bool allowCommands) {
     return options;
 }
 
-Result<LoadedDocument> openForViewing(const std::string& path, bool markdown) {
+Result<LoadedDocument> openForViewing(const std::string& path, bool markdown,
+                                      platform::host::FileKinds kinds) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     options.transliterate = true;  // as pack --transliterate would store it
-    return loadDocument(path, options, markdown ? MarkdownChoice::Always : MarkdownChoice::ByName);
+    return loadDocument(path, options, markdown ? MarkdownChoice::Always : MarkdownChoice::ByName,
+                        kinds);
 }
 
 }  // namespace selfdoc::cli
