@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include "platform/host/write_all.h"
+#include "platform/output_failure.h"
 
 namespace selfdoc::cli {
 
@@ -69,7 +71,7 @@ std::optional<std::string> StandardOutput::finish() {
     if (error_ == 0) {
         return std::nullopt;
     }
-    return platform::host::standardOutputFailure(error_);
+    return platform::standardOutputFailure(std::strerror(error_));
 }
 
 }  // namespace selfdoc::cli

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace selfdoc::platform::host {
 
@@ -24,10 +23,6 @@ std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes) {
         done += static_cast<std::size_t>(written);
     }
     return done;
-}
-
-std::string standardOutputFailure(int error) {
-    return std::string("cannot write to standard output: ") + std::strerror(error);
 }
 
 }  // namespace selfdoc::platform::host
