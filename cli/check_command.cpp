@@ -21,7 +21,7 @@ constexpr int errorsFound = 1;
 constexpr int warningsUnderStrict = 2;
 
 check::FileReport checkOneFile(const std::string& path, const check::CheckOptions& options,
-                               MarkdownChoice markdown) {
+                               MarkdownChoice markdown, platform::host::FileKinds kinds) {
     check::FileReport report{path, {}, {}};
     // The loader's message names the file, which the finding's place names already.
     const auto unreadable = [&](std::string message) {
@@ -32,7 +32,7 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
         report.findings.push_back({check::Severity::Error, 0, 0, message, "unreadable"});
         return report;
     };
-    auto file = readDocumentFile(path);
+    auto file = readDocumentFile(path, kinds);
     if (!file) {
         return unreadable(file.error().message);
     }
@@ -54,9 +54,9 @@ check::FileReport checkOneFile(const std::string& path, const check::CheckOption
 
 // One file's failure is that file's error: the files after it are still checked and reported.
 check::FileReport checkEachFile(const std::string& path, const check::CheckOptions& options,
-                                MarkdownChoice markdown) {
+                                MarkdownChoice markdown, platform::host::FileKinds kinds) {
     try {
-        return checkOneFile(path, options, markdown);
+        return checkOneFile(path, options, markdown, kinds);
     } catch (const std::exception& failure) {
         return {path, {{check::Severity::Error, 0, 0, failure.what(), "check-failed"}}, {}};
     }
@@ -113,7 +113,8 @@ int watchFiles(const CheckRequest& request) {
     for (const auto& watch : watches) {
         fds.push_back({watch.fd(), POLLIN, 0});
     }
-    while (true) {
+    // Output that can no longer be written ends the watch; the command line tells why.
+    while (std::cout) {
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
             return errorsFound;
         }
@@ -128,6 +129,7 @@ int watchFiles(const CheckRequest& request) {
             checkFiles(request);
         }
     }
+    return errorsFound;
 }
 
 int checkExitCode(const check::Findings& findings, bool strict) {
@@ -140,10 +142,13 @@ int checkExitCode(const check::Findings& findings, bool strict) {
 int checkFiles(const CheckRequest& request) {
     std::vector<check::FileReport> reports;
     check::Findings all;
+    // A watch looks at whatever is renamed over a file, and never waits on it.
+    const auto kinds =
+        request.watch ? platform::host::FileKinds::RegularOnly : platform::host::FileKinds::Any;
     for (const std::string& file : request.files) {
-        reports.push_back(
-            checkEachFile(file, request.options,
-                          request.markdown ? MarkdownChoice::Always : MarkdownChoice::ByName));
+        reports.push_back(checkEachFile(
+            file, request.options,
+            request.markdown ? MarkdownChoice::Always : MarkdownChoice::ByName, kinds));
         all.insert(all.end(), reports.back().findings.begin(), reports.back().findings.end());
         if (!request.json) {
             check::writeFindings(std::cout, reports.back());

@@ -191,13 +191,14 @@ Result<DocumentFile> documentIn(FileSample& sample, const std::string& path) {
 
 }  // namespace
 
-Result<DocumentFile> readDocumentFile(const std::string& path) {
+Result<DocumentFile> readDocumentFile(const std::string& path, platform::host::FileKinds kinds) {
     // A program keeps its document at its end: its last bytes are read too.
     const auto endsWithDocument = [](std::span<const std::uint8_t> head) {
         return isProgram(head) || image::pe::readPeHeaders(head).has_value();
     };
     auto sample = platform::host::sampleFile(
-        path, {headBytes, tailBytes + largestCertificateTable, largestProgram}, endsWithDocument);
+        path, {headBytes, tailBytes + largestCertificateTable, largestProgram}, endsWithDocument,
+        kinds);
     if (!sample) {
         return fail(sample.error());
     }

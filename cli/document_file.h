@@ -14,6 +14,7 @@
 
 #include "image/document_image.h"
 #include "platform/file_identity.h"
+#include "platform/host/file_sample.h"
 #include "platform/result.h"
 
 namespace selfdoc::cli {
@@ -48,9 +49,10 @@ using DocumentFile = std::variant<LoadedDocument, TextFile, NotADocument>;
 // UTF-8 bytes.
 inline constexpr std::uint64_t largestTextFile = 4ull * image::textAndTableLimit;
 
-// What the file holds; an error that names the file when it cannot be read, is a folder, or
-// is too large for a text.
-Result<DocumentFile> readDocumentFile(const std::string& path);
+// What the file holds; an error that names the file when it cannot be read, is a folder, is
+// too large for a text, or is of a kind not taken.
+Result<DocumentFile> readDocumentFile(
+    const std::string& path, platform::host::FileKinds kinds = platform::host::FileKinds::Any);
 
 // Whether the file is a text as readDocumentFile tells one, told from its first bytes
 // whatever its size: neither a program (one that carries a document or not), a DOS file nor

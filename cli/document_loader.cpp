@@ -61,8 +61,8 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path) {
     return title;
 }
 
-Result<OpenedFile> openDocumentFile(const std::string& path) {
-    auto file = readDocumentFile(path);
+Result<OpenedFile> openDocumentFile(const std::string& path, platform::host::FileKinds kinds) {
+    auto file = readDocumentFile(path, kinds);
     if (!file) {
         return fail(file.error());
     }
@@ -80,8 +80,8 @@ Result<LoadedDocument> loadDocument(const std::string& path, const image::Import
 }
 
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
-                                    MarkdownChoice markdown) {
-    auto file = openDocumentFile(path);
+                                    MarkdownChoice markdown, platform::host::FileKinds kinds) {
+    auto file = openDocumentFile(path, kinds);
     if (!file) {
         return fail(file.error());
     }

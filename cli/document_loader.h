@@ -23,15 +23,18 @@ std::vector<std::uint8_t> titleFromPath(const std::string& path);
 
 // A packed document as it is stored, or a text's bytes still to be read; an error that names
 // the file and the fault for a file that gives no document (a damaged one, a program without
-// one) or cannot be read. loadDocument and pack both open their input through this.
+// one), cannot be read, or is of a kind not taken. loadDocument and pack both open their
+// input through this.
 using OpenedFile = std::variant<LoadedDocument, TextFile>;
-Result<OpenedFile> openDocumentFile(const std::string& path);
+Result<OpenedFile> openDocumentFile(
+    const std::string& path, platform::host::FileKinds kinds = platform::host::FileKinds::Any);
 
 // The document the file holds, or the error that names the file and the fault. A text is
 // Markdown by its name, or always (cli/markdown_input.h).
 enum class MarkdownChoice;
-Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options,
-                                    MarkdownChoice markdown);
+Result<LoadedDocument> loadDocument(
+    const std::string& path, const image::ImportOptions& options, MarkdownChoice markdown,
+    platform::host::FileKinds kinds = platform::host::FileKinds::Any);
 Result<LoadedDocument> loadDocument(const std::string& path, const image::ImportOptions& options);
 
 }  // namespace selfdoc::cli

@@ -13,6 +13,7 @@
 #include "cli/export_command.h"
 #include "cli/pack_command_line.h"
 #include "cli/report.h"
+#include "cli/standard_output.h"
 #include "cli/view_command.h"
 #include "cli/view_command_line.h"
 #include "platform/host/host_files.h"
@@ -140,12 +141,18 @@ int runProgram(int argc, char** argv) {
 }  // namespace
 
 // What no part of the program can handle where it happens (memory that has run out) still
-// ends it with a message rather than an abort.
+// ends it with a message rather than an abort. Whatever a command wrote to standard output is
+// written out last, and a write of it that failed fails the command, whatever it was.
 int main(int argc, char** argv) {
+    cli::StandardOutput output;
+    int code = cli::fileError;
     try {
-        return runProgram(argc, argv);
+        code = runProgram(argc, argv);
     } catch (const std::exception& error) {
         std::cerr << "selfdoc: " << error.what() << "\n";
-        return cli::fileError;
     }
+    if (const auto failure = output.finish()) {
+        return cli::report(cli::fileError, *failure);
+    }
+    return code;
 }

@@ -278,8 +278,7 @@ int unpack(const std::string& input, const std::string& output, bool toUtf8, boo
         toUtf8 ? platform::cp437::textUtf8(stored) : std::string(stored.begin(), stored.end());
     if (output.empty() || output == "-") {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-        std::cout.flush();
-        return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
+        return 0;  // a write that fails is told when the command ends
     }
     if (const auto refusal = outputRefusal(output, input, whyUnpackKeeps, force)) {
         return report(refusal->exitCode, refusal->message);
@@ -346,8 +345,7 @@ int convert(const std::string& input, const std::string& output, bool force) {
     const std::string text = markupTextOf(*converted, converted->title);
     if (target == "-") {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
-        std::cout.flush();
-        return std::cout ? 0 : report(fileError, "cannot write the text to standard output");
+        return 0;  // a write that fails is told when the command ends
     }
     const auto written = platform::host::writeFileAtomically(
         target, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},

@@ -5,10 +5,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "markup/plain_text.h"
 #include "platform/host/write_all.h"
+#include "platform/output_failure.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/keyboard_device.h"
 #include "platform/terminal/terminal_machine.h"
@@ -31,7 +34,7 @@ void tellUser(const std::string& message) {
 // A pager's answer to a pipe: the whole text, nothing run.
 int printPlainText(const image::DocumentImage& document) {
     if (!writeText(STDOUT_FILENO, markup::plainText(document))) {
-        tellUser("cannot write the text to standard output");
+        tellUser(platform::standardOutputFailure(std::strerror(errno)));
         return fileError;
     }
     return 0;

@@ -29,7 +29,10 @@ void addViewCommand(CLI::App& app, ViewCommandLine& line) {
 
 int runViewCommand(const ViewCommandLine& line) {
     if (line.watch) {
-        const auto load = [&] { return openForViewing(line.path, line.markdown); };
+        // Whatever is renamed over the file is looked at, never waited on.
+        const auto load = [&] {
+            return openForViewing(line.path, line.markdown, platform::host::FileKinds::RegularOnly);
+        };
         return showWatchedDocument(line.path, load, viewingOptions(line.allowCommands));
     }
     const auto loaded = openForViewing(line.path, line.markdown);
@@ -49,11 +52,13 @@ viewer::ViewerOptions viewingOptions(bool allowCommands) {
     return options;
 }
 
-Result<LoadedDocument> openForViewing(const std::string& path, bool markdown) {
+Result<LoadedDocument> openForViewing(const std::string& path, bool markdown,
+                                      platform::host::FileKinds kinds) {
     image::ImportOptions options;
     options.unmappable = image::Unmappable::Replace;
     options.transliterate = true;  // as pack --transliterate would store it
-    return loadDocument(path, options, markdown ? MarkdownChoice::Always : MarkdownChoice::ByName);
+    return loadDocument(path, options, markdown ? MarkdownChoice::Always : MarkdownChoice::ByName,
+                        kinds);
 }
 
 }  // namespace selfdoc::cli

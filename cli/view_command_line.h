@@ -28,6 +28,8 @@ int runViewCommand(const ViewCommandLine& line);
 // The viewer's options for a document the reader opened; a packed document allows commands.
 viewer::ViewerOptions viewingOptions(bool allowCommands);
 // The document as view shows it: characters the code page lacks replaced or transliterated.
-Result<LoadedDocument> openForViewing(const std::string& path, bool markdown);
+Result<LoadedDocument> openForViewing(
+    const std::string& path, bool markdown,
+    platform::host::FileKinds kinds = platform::host::FileKinds::Any);
 
 }  // namespace selfdoc::cli

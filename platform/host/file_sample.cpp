@@ -115,14 +115,21 @@ std::span<const std::uint8_t> FileSample::range(std::uint64_t offset, std::uint6
 }
 
 Result<FileSample> sampleFile(const std::string& path, const SampleBounds& bounds,
-                              const std::function<bool(std::span<const std::uint8_t>)>& wantsTail) {
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+                              const std::function<bool(std::span<const std::uint8_t>)>& wantsTail,
+                              FileKinds kinds) {
+    const bool regularOnly = kinds == FileKinds::RegularOnly;
+    const Descriptor file{
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK | O_NOCTTY : 0))};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
         return unreadable(path);
     }
     if (S_ISDIR(status.st_mode)) {
         return fail(path + ": is a folder, not a file");
+    }
+    if (regularOnly && !S_ISREG(status.st_mode)) {
+        return fail(path + (S_ISFIFO(status.st_mode) ? ": is a FIFO" : ": is a device") +
+                    ", not a regular file");
     }
     FileSample sample;
     sample.identity = fileIdentity(file.fd);

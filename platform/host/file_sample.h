@@ -36,10 +36,17 @@ struct SampleBounds {
     std::uint64_t read = 0;  // a file that gives more bytes than this is refused as too large
 };
 
+// Which files a reader takes. A FIFO is waited on until its writer opens it, as a reader of
+// a pipe expects; a reader that must never wait (a watch, whose file anything may be renamed
+// over) takes regular files only, and opens what it finds without blocking to tell.
+enum class FileKinds { Any, RegularOnly };
+
 // Reads the head; then, when the file goes on and wantsTail says its last bytes matter,
 // the tail: a regular file skips to it, a stream is read through to its end. A folder, an
-// unreadable file and a stream past its bound are refused, naming the file.
+// unreadable file, a stream past its bound and a file of a kind not taken are refused,
+// naming the file.
 Result<FileSample> sampleFile(const std::string& path, const SampleBounds& bounds,
-                              const std::function<bool(std::span<const std::uint8_t>)>& wantsTail);
+                              const std::function<bool(std::span<const std::uint8_t>)>& wantsTail,
+                              FileKinds kinds = FileKinds::Any);
 
 }  // namespace selfdoc::platform::host

@@ -15,6 +15,9 @@ std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes) {
             continue;
         }
         if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;  // took nothing, and said no more: as a full device
+            }
             break;
         }
         done += static_cast<std::size_t>(written);

@@ -8,7 +8,8 @@
 
 namespace selfdoc::platform::host {
 
-// The count written: fewer than asked only when a real error (errno) stopped it.
+// The count written: fewer than asked only when an error stopped it, which errno then holds
+// (ENOSPC for a write that took nothing and gave no error).
 std::size_t writeAll(int fd, std::span<const std::uint8_t> bytes);
 
 }  // namespace selfdoc::platform::host

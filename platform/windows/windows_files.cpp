@@ -189,7 +189,11 @@ std::size_t writeAll(void* handle, std::span<const std::uint8_t> bytes) {
         DWORD wrote = 0;
         const DWORD piece =
             static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, largestPiece));
-        if (!WriteFile(handle, bytes.data() + written, piece, &wrote, nullptr) || wrote == 0) {
+        if (!WriteFile(handle, bytes.data() + written, piece, &wrote, nullptr)) {
+            break;
+        }
+        if (wrote == 0) {
+            SetLastError(ERROR_DISK_FULL);  // took nothing, and said no more: as a full disk
             break;
         }
         written += wrote;

@@ -50,7 +50,8 @@ std::optional<std::uint64_t> diskFileSize(const std::string& path);
 Result<std::vector<std::uint8_t>> readFileRange(const std::string& path, std::uint64_t offset,
                                                 std::size_t length);
 
-// Writes all the bytes to the handle; the count written.
+// Writes all the bytes to the handle; the count written, fewer only when an error stopped it,
+// which GetLastError() then gives (ERROR_DISK_FULL for a write that took nothing).
 std::size_t writeAll(void* handle, std::span<const std::uint8_t> bytes);
 
 // The printer device of a printer name (platform/printer_names.h) opened for writing; none

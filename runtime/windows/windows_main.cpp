@@ -8,6 +8,7 @@
 #include "image/pe_layout.h"
 #include "markup/plain_text.h"
 #include "platform/console/console_machine.h"
+#include "platform/output_failure.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_files.h"
 #include "viewer/viewer.h"
@@ -18,9 +19,11 @@ using namespace selfdoc;
 
 constexpr int fileError = 1;
 
-void writeTo(DWORD which, const std::string& text) {
-    platform::windows::writeAll(GetStdHandle(which),
-                                {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+// Whether all of the text was written; GetLastError() says why not.
+bool writeTo(DWORD which, const std::string& text) {
+    return platform::windows::writeAll(
+               GetStdHandle(which),
+               {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) == text.size();
 }
 
 int refuse(const std::string& message) {
@@ -79,7 +82,11 @@ int main() {
         return refuse(document.error().message);
     }
     if (!outputIsConsole()) {
-        writeTo(STD_OUTPUT_HANDLE, markup::plainText(*document));
+        const std::string text = markup::plainText(*document);
+        if (!writeTo(STD_OUTPUT_HANDLE, text)) {
+            return refuse(
+                platform::standardOutputFailure(platform::windows::systemMessage(GetLastError())));
+        }
         return 0;
     }
     return runOnConsole(*document);

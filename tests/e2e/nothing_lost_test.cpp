@@ -297,6 +297,41 @@ TEST(NothingLost, InputsThatNeverEndAreRefusedAtOnce) {
     EXPECT_FALSE(fs::exists(folder + "/out"));
 }
 
+// Every command that writes to standard output tells, in one line, when that output cannot
+// take it (here a full disk), and ends with 1: the checks, info, unpack, convert, view into a
+// file, the help and the version, and a packed document into a file. check --watch ends too.
+TEST(NothingLost, EveryCommandSaysWhenItsStandardOutputCannotBeWritten) {
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.path();
+    const std::string document = folder + "/labels.txt";
+    std::ofstream(document) << "~#1 one\n~#2 two ~/5\n";
+    std::ofstream(folder + "/talk.md") << "# Talk\n\nhello\n";
+    const std::string packed = folder + "/labels";
+    ASSERT_EQ(runProgram({selfdoc, "pack", document}).exitCode, 0);
+    const std::vector<std::string> commands = {
+        selfdoc + " check " + document,
+        selfdoc + " check --format=json " + document,
+        selfdoc + " check --labels " + document,
+        selfdoc + " check --watch " + document,
+        selfdoc + " info " + packed,
+        selfdoc + " unpack " + packed,
+        selfdoc + " unpack --utf-8 -o - " + packed,
+        selfdoc + " convert " + folder + "/talk.md -o -",
+        selfdoc + " view " + document,
+        selfdoc + " view --watch " + document,
+        selfdoc + " --help",
+        selfdoc + " check --help",
+        selfdoc + " --version",
+        packed,
+    };
+    for (const std::string& command : commands) {
+        const ProgramRun run = runProgram({"/bin/sh", "-c", "exec " + command + " >/dev/full"});
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_EQ(run.err, "selfdoc: cannot write to standard output: No space left on device\n")
+            << command;
+    }
+}
+
 // A FIFO as input waits for its writer and is read whole, from its first byte.
 TEST(NothingLost, AFifoThatEndsIsReadFromItsFirstByte) {
     const TemporaryFolder temporary;

@@ -2,6 +2,7 @@
 // renaming a new file over it, and saved broken.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -101,6 +102,39 @@ TEST_F(Watch, TRefusesTheFileShownAfterItWasSavedByARename) {
     EXPECT_EQ(terminal.waitForExit(), 0);
     std::ifstream saved(doc, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), listOf("second", 3));
+}
+
+// A FIFO renamed over the file has no writer: it is refused at once, not waited on, and the
+// viewer keeps the last good text and its keys, the check its watch.
+TEST_F(Watch, AFifoRenamedOverItIsRefusedAtOnce) {
+    const std::string doc = path("talk.md");
+    write(doc, listOf("first", 60));
+    ASSERT_EQ(mkfifo(path("viewed.fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(path("checked.fifo").c_str(), 0644), 0);
+    PtyTerminal viewer({selfdoc, "view", "--watch", doc}, 25, 80);
+    ASSERT_TRUE(viewer.waitForText(1, "first 1"));
+    fs::rename(path("viewed.fifo"), doc);
+    ASSERT_TRUE(viewer.waitForText(24, "Not shown: is a FIFO, not a regular file"))
+        << viewer.row(24);
+    EXPECT_NE(viewer.row(1).find("first 1"), std::string::npos) << viewer.row(1);
+    viewer.send("\x1B");
+    EXPECT_EQ(viewer.waitForExit(), 0);
+
+    fs::remove(doc);  // the FIFO, which a write would wait on
+    write(doc, "```selfdoc\nsay ~/K\n```\n");
+    // In the folder, so that each finding's line starts with the short name.
+    PtyTerminal check({"/bin/sh", "-c",
+                       "cd " + folder_.string() + " && exec " + selfdoc + " check --watch talk.md"},
+                      25, 80);
+    ASSERT_TRUE(check.waitFor([&] { return check.holds("talk.md:2:5: warning:"); }));
+    fs::rename(path("checked.fifo"), doc);
+    ASSERT_TRUE(check.waitFor(
+        [&] { return check.holds("talk.md: error: is a FIFO, not a regular file"); }));
+    write(path("talk.md.new"), "```selfdoc\n\nsay ~/J\n```\n");
+    fs::rename(path("talk.md.new"), doc);
+    ASSERT_TRUE(check.waitFor([&] { return check.holds("talk.md:3:5: warning:"); }));
+    check.signal(SIGINT);
+    EXPECT_TRUE(check.waitForExit().has_value());
 }
 
 TEST_F(Watch, CheckPrintsTheFindingsAfterEachSave) {

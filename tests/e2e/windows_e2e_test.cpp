@@ -454,5 +454,16 @@ TEST_F(UnderWine, IntoAPipeTheTextIsWrittenPlain) {
     EXPECT_EQ(run.out, linux.out);
 }
 
+// Into a file that cannot take it the program says so, with the system's reason, and fails.
+TEST_F(UnderWine, IntoAFullDiskItSaysSoAndFails) {
+    pack("text\n");
+    const ProgramRun run =
+        runProgram({"/bin/sh", "-c",
+                    "WINEPREFIX='" SELFDOC_WINE_PREFIX "' WINEDEBUG=-all exec '" + wine + "' '" +
+                        path("doc.exe") + "' >/dev/full"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("selfdoc: cannot write to standard output: ", 0), 0u) << run.err;
+}
+
 }  // namespace
 }  // namespace selfdoc::testing
