@@ -680,20 +680,22 @@ ConvertedDocument Converter::finish() {
     ConvertedDocument document;
     document.text = slides.text;
     document.title = title_;
+    int previous = 0;
     for (const int line : slides.sourceLines) {
-        const OutputLine& from = all[static_cast<std::size_t>(line - 1)];
-        std::vector<SourcePlace> places;
-        if (!from.pageBreak) {
-            for (const std::uint32_t source : from.sources) {
-                places.push_back(index_.placeOf(source));
-            }
+        if (line == previous) {
+            document.lines.repeatLine();  // a padding line, which takes the padded one's place
+            continue;
         }
-        document.lines.addLine(std::move(places));
+        previous = line;
+        const OutputLine& from = all[static_cast<std::size_t>(line - 1)];
+        document.lines.addLine(
+            from.pageBreak ? std::span<const std::uint32_t>{} : std::span{from.sources}, index_);
     }
     std::stable_sort(diagnostics_.begin(), diagnostics_.end(), [](const auto& a, const auto& b) {
         return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     });
     document.diagnostics = std::move(diagnostics_);
+    document.placeSteps = index_.steps();
     return document;
 }
 

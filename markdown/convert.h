@@ -24,6 +24,7 @@ struct ConvertedDocument {
     std::vector<std::uint8_t> title;  // the first level-1 heading; empty when there is none
     LineMap lines;                    // each line of text to its place in the file
     Diagnostics diagnostics;          // by place
+    std::size_t placeSteps = 0;       // the work of finding places (SourceIndex::steps)
 };
 
 // Refuses a file that is not UTF-8; everything else converts, with its findings.
