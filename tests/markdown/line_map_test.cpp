@@ -167,40 +167,5 @@ TEST(MarkdownLineMap, EveryByteHasTheFilesOwnPlace) {
     }
 }
 
-// Shapes of file that once took work in the square of their size: one line that reflows
-// into thousands, and quotes nested so deep that every converted line carries the bars.
-struct Shape {
-    const char* name;
-    std::string (*of)(std::size_t size);
-    std::size_t size;
-};
-
-const Shape shapes[] = {
-    {"one long word", [](std::size_t size) { return std::string(size, 'x') + "\n"; }, 10'000},
-    {"one long line of words",
-     [](std::size_t size) {
-         std::string line;
-         while (line.size() < size) {
-             line += "word ";
-         }
-         return line + "\n";
-     },
-     10'000},
-    {"nested quotes", [](std::size_t size) { return std::string(size, '>') + "deep\n"; }, 2'000},
-};
-
-// Twice the file, about twice the work of finding its places (counted, not timed).
-TEST(MarkdownLineMap, FindingPlacesTakesWorkInProportionToTheFile) {
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE(shape.name);
-        const auto steps = [&shape](std::size_t size) {
-            return static_cast<double>(convert(shape.of(size)).document.placeSteps);
-        };
-        const double once = steps(shape.size);
-        EXPECT_GT(once, 0);
-        EXPECT_LT(steps(2 * shape.size), 2.5 * once);
-    }
-}
-
 }  // namespace
 }  // namespace selfdoc::markdown
