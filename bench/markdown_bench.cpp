@@ -1,5 +1,6 @@
 // Converting Markdown: a file of about 50 KB with every kind of block, as pack and
-// view --watch convert it on each save.
+// view --watch convert it on each save; and the shapes whose work once grew with the square
+// of their size: one line of 200,000 characters and 40,000 nested quotes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,8 +33,7 @@ std::string markdownOf(std::size_t size) {
     return text;
 }
 
-void convertFiftyKilobytes(benchmark::State& state) {
-    const std::string markdown = markdownOf(std::size_t{50} * 1024);
+void convert(benchmark::State& state, const std::string& markdown) {
     const std::span<const std::uint8_t> bytes(
         reinterpret_cast<const std::uint8_t*>(markdown.data()), markdown.size());
     for (auto _ : state) {
@@ -43,7 +43,21 @@ void convertFiftyKilobytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markdown.size()));
     state.counters["input_bytes"] = static_cast<double>(markdown.size());
 }
+
+void convertFiftyKilobytes(benchmark::State& state) {
+    convert(state, markdownOf(std::size_t{50} * 1024));
+}
 BENCHMARK(convertFiftyKilobytes)->Unit(benchmark::kMillisecond);
+
+void convertOneLongLine(benchmark::State& state) {
+    convert(state, std::string(200'000, 'x') + "\n");
+}
+BENCHMARK(convertOneLongLine)->Unit(benchmark::kMillisecond);
+
+void convertDeepQuotes(benchmark::State& state) {
+    convert(state, std::string(40'000, '>') + "deep\n");
+}
+BENCHMARK(convertDeepQuotes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // UTF-8 to code page 437, with the near forms of characters the code page lacks.
 #include "markdown/characters.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "image/text_characters.h"
@@ -24,28 +23,6 @@ std::string named(char32_t character) {
 }
 
 }  // namespace
-
-SourceIndex::SourceIndex(std::span<const std::uint8_t> source) : source_(source) {
-    lineStarts_.push_back(0);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        if (source[i] == '\n') {
-            lineStarts_.push_back(static_cast<std::uint32_t>(i + 1));
-        }
-    }
-}
-
-SourcePlace SourceIndex::placeOf(std::uint32_t offset) const {
-    offset = std::min<std::uint32_t>(offset, static_cast<std::uint32_t>(source_.size()));
-    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
-    const auto line = static_cast<std::size_t>(after - lineStarts_.begin());
-    int column = 1;
-    for (std::uint32_t i = lineStarts_[line - 1]; i < offset; ++i) {
-        if ((source_[i] & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return {static_cast<int>(line), column};
-}
 
 void CharacterMapper::appendCharacter(std::vector<std::uint8_t>& out, char32_t character,
                                       std::uint32_t source) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "markdown/diagnostic.h"
+#include "markdown/line_map.h"
 
 namespace selfdoc::markdown {
 
@@ -19,17 +20,6 @@ struct Glyph {
     bool hardBreak = false;
 };
 using Glyphs = std::vector<Glyph>;
-
-// Where each byte offset of the file stands, in lines and characters from 1.
-class SourceIndex {
-  public:
-    explicit SourceIndex(std::span<const std::uint8_t> source);
-    SourcePlace placeOf(std::uint32_t offset) const;
-
-  private:
-    std::span<const std::uint8_t> source_;
-    std::vector<std::uint32_t> lineStarts_;
-};
 
 // Turns UTF-8 into code page 437 bytes a text can hold, character by character.
 class CharacterMapper {

@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::size_t labelledSections = 10;
 constexpr std::size_t widestTitle = 80;
+// Quotes and lists nested deeper than this many columns of bars and indents are shown no
+// deeper: the text keeps half the line, and a file of a few kilobytes of ">" cannot make
+// every one of its lines as wide as the file.
+constexpr int widestPrefix = textWidth / 2;
 constexpr std::uint8_t quoteBar = 0xB3;
 constexpr std::uint8_t rule = 0xC4;
 // The bullets of each depth of list, from the code page's upper half.
@@ -90,7 +94,9 @@ class Converter {
         }
     }
     Glyphs prefix();
-    int prefixWidth() const;
+    int prefixWidth() const { return shownWidth_; }
+    void pushContainer(Container container);
+    void popContainer();
     void emit(const std::vector<Glyphs>& lines);
     void startLeaf(LeafKind kind);
     void finishLeaf();
@@ -111,6 +117,10 @@ class Converter {
     std::vector<Page> pages_;
     std::vector<Section> sections_;
     std::vector<Container> containers_;
+    std::size_t quotes_ = 0;  // of the containers
+    std::size_t shown_ = 0;   // the outermost containers, whose prefixes the lines carry
+    int shownWidth_ = 0;
+    std::size_t steps_ = 0;  // containers looked through
     std::vector<ListState> lists_;
     std::vector<std::uint8_t> spans_;
     std::vector<std::size_t> linkStarts_;
@@ -149,9 +159,7 @@ std::uint8_t Converter::baseAttribute() const {
     if (leaf_ == LeafKind::Cell && headerCell_) {
         return palette::strong;
     }
-    const bool quoted = std::any_of(containers_.begin(), containers_.end(),
-                                    [](const auto& c) { return c.kind == ContainerKind::Quote; });
-    return quoted ? palette::quote : palette::body;
+    return quotes_ > 0 ? palette::quote : palette::body;
 }
 
 std::uint8_t Converter::attribute() const {
@@ -160,7 +168,9 @@ std::uint8_t Converter::attribute() const {
 
 Glyphs Converter::prefix() {
     Glyphs glyphs;
-    for (Container& container : containers_) {
+    steps_ += shown_;
+    for (std::size_t c = 0; c < shown_; ++c) {
+        Container& container = containers_[c];
         const Glyphs& part = container.firstUsed ? container.rest : container.first;
         glyphs.insert(glyphs.end(), part.begin(), part.end());
         container.firstUsed = true;
@@ -168,12 +178,27 @@ Glyphs Converter::prefix() {
     return glyphs;
 }
 
-int Converter::prefixWidth() const {
-    int width = 0;
-    for (const Container& container : containers_) {
-        width += static_cast<int>(container.rest.size());
+void Converter::pushContainer(Container container) {
+    const int width = static_cast<int>(container.rest.size());
+    if (shown_ == containers_.size() && shownWidth_ + width <= widestPrefix) {
+        ++shown_;
+        shownWidth_ += width;
     }
-    return width;
+    quotes_ += container.kind == ContainerKind::Quote ? 1 : 0;
+    containers_.push_back(std::move(container));
+}
+
+void Converter::popContainer() {
+    if (containers_.empty()) {
+        return;
+    }
+    const Container& container = containers_.back();
+    if (shown_ == containers_.size()) {
+        --shown_;
+        shownWidth_ -= static_cast<int>(container.rest.size());
+    }
+    quotes_ -= container.kind == ContainerKind::Quote ? 1 : 0;
+    containers_.pop_back();
 }
 
 void Converter::emit(const std::vector<Glyphs>& lines) {
@@ -325,7 +350,7 @@ int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
             separate();
             const Glyphs bar{{quoteBar, palette::quote, last_, false},
                              {' ', palette::quote, last_, false}};
-            containers_.push_back({ContainerKind::Quote, bar, bar, false, false});
+            pushContainer({ContainerKind::Quote, bar, bar, false, false});
             break;
         }
         case MD_BLOCK_UL:
@@ -365,7 +390,7 @@ int Converter::enterBlock(MD_BLOCKTYPE type, void* detail) {
             if (!list.tight) {
                 separate();
             }
-            containers_.push_back({ContainerKind::Item, mark, rest, false, list.tight});
+            pushContainer({ContainerKind::Item, mark, rest, false, list.tight});
             break;
         }
         case MD_BLOCK_HR:
@@ -428,7 +453,7 @@ int Converter::leaveBlock(MD_BLOCKTYPE type, void* /*detail*/) {
         case MD_BLOCK_QUOTE:
         case MD_BLOCK_LI:
             finishLeaf();
-            containers_.pop_back();
+            popContainer();
             break;
         case MD_BLOCK_UL:
         case MD_BLOCK_OL:
@@ -680,20 +705,22 @@ ConvertedDocument Converter::finish() {
     ConvertedDocument document;
     document.text = slides.text;
     document.title = title_;
+    int previous = 0;
     for (const int line : slides.sourceLines) {
-        const OutputLine& from = all[static_cast<std::size_t>(line - 1)];
-        std::vector<SourcePlace> places;
-        if (!from.pageBreak) {
-            for (const std::uint32_t source : from.sources) {
-                places.push_back(index_.placeOf(source));
-            }
+        if (line == previous) {
+            document.lines.repeatLine();  // a padding line, which takes the padded one's place
+            continue;
         }
-        document.lines.addLine(std::move(places));
+        previous = line;
+        const OutputLine& from = all[static_cast<std::size_t>(line - 1)];
+        document.lines.addLine(
+            from.pageBreak ? std::span<const std::uint32_t>{} : std::span{from.sources}, index_);
     }
     std::stable_sort(diagnostics_.begin(), diagnostics_.end(), [](const auto& a, const auto& b) {
         return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     });
     document.diagnostics = std::move(diagnostics_);
+    document.steps = index_.steps() + steps_;
     return document;
 }
 

@@ -24,6 +24,9 @@ struct ConvertedDocument {
     std::vector<std::uint8_t> title;  // the first level-1 heading; empty when there is none
     LineMap lines;                    // each line of text to its place in the file
     Diagnostics diagnostics;          // by place
+    // The work done, in steps (bytes read to find places, containers looked through): what
+    // tests hold in proportion to the file's size.
+    std::size_t steps = 0;
 };
 
 // Refuses a file that is not UTF-8; everything else converts, with its findings.

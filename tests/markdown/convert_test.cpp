@@ -40,6 +40,14 @@ std::string shown(const ConvertedDocument& document) {
     return text;
 }
 
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 struct Rule {
     const char* name;
     std::string markdown;
@@ -69,6 +77,8 @@ const Rule rules[] = {
      "~1F~1Csite[1]~1F and ~1Chttp://y.org~1F\n\n~1C[1] ~1Fhttp://x.org\n"},
     {"ImagesShowTheirAltText", "![a cat](cat.png)\n", "[image: a cat]\n"},
     {"QuotesHaveABarAtTheLeft", "> said\n> so\n", "~1F~13\xB3 said so~1F\n"},
+    {"QuotesNestedPastHalfTheLineGoNoDeeper", std::string(25, '>') + "deep\n",
+     "~1F~13" + repeated("\xB3 ", 19) + "deep~1F\n"},
     {"AThematicBreakIsARule", "a\n\n---\n\nb\n",
      "a\n\n"
      "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -220,6 +230,56 @@ TEST(MarkdownText, LaysOutWithNoByteBelowTwentyHex) {
     const auto typed = linesOf(converted("up \xE2\x86\x91\n"));
     ASSERT_FALSE(typed.empty());
     EXPECT_EQ(typed[0], "up \x18");
+}
+
+// Shapes of file that once took work in the square of their size: one line that reflows
+// into thousands, quotes nested so deep that every converted line carries the bars, and
+// lists nested as deep.
+struct Shape {
+    const char* name;
+    std::string (*of)(std::size_t size);
+    std::size_t size;
+};
+
+const Shape shapes[] = {
+    {"one long word", [](std::size_t size) { return std::string(size, 'x') + "\n"; }, 10'000},
+    {"one long line of words",
+     [](std::size_t size) {
+         std::string line;
+         while (line.size() < size) {
+             line += "word ";
+         }
+         return line + "\n";
+     },
+     10'000},
+    {"nested quotes", [](std::size_t size) { return std::string(size, '>') + "deep\n"; }, 2'000},
+    {"nested quotes around a long line",
+     [](std::size_t size) {
+         return std::string(size / 2, '>') + std::string(size / 2, 'x') + "\n";
+     },
+     4'000},
+    {"nested lists",
+     [](std::size_t size) {
+         std::string items;
+         while (items.size() < size) {
+             items += "- ";
+         }
+         return items + "deep\n";
+     },
+     4'000},
+};
+
+// Twice the file, about twice the work (counted, not timed).
+TEST(MarkdownConversion, TakesWorkInProportionToTheFile) {
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const auto steps = [&shape](std::size_t size) {
+            return static_cast<double>(converted(shape.of(size)).steps);
+        };
+        const double once = steps(shape.size);
+        EXPECT_GT(once, 0);
+        EXPECT_LT(steps(2 * shape.size), 2.5 * once);
+    }
 }
 
 }  // namespace
