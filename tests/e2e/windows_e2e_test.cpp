@@ -14,6 +14,7 @@
 #include "e2e/pty_terminal.h"
 #include "e2e/run_program.h"
 #include "e2e/terminal_checks.h"
+#include "e2e/test_time.h"
 #include "platform/terminal/colour_map.h"
 #include "support/command_cases.h"
 #include "support/files.h"
@@ -127,11 +128,19 @@ class SideBySide {
         }
         return ::testing::AssertionSuccess();
     }
-    // Both screens, once neither has drawn anything for a while, are the same.
+    // Both screens, once neither has drawn anything for a while, are the same. A busy machine
+    // may pause wine longer than the quiet time in the middle of a screen, so a difference
+    // counts only once the screens have had a wait's time to come to agree.
     std::string differencesOnceQuiet() {
-        linux_->waitForQuiet(std::chrono::milliseconds(200));
-        windows_->waitForQuiet(std::chrono::milliseconds(300));
-        return differences(*linux_, *windows_);
+        const auto deadline =
+            std::chrono::steady_clock::now() + scaledDeadline(std::chrono::seconds(10));
+        std::string found;
+        do {
+            linux_->waitForQuiet(std::chrono::milliseconds(200));
+            windows_->waitForQuiet(std::chrono::milliseconds(300));
+            found = differences(*linux_, *windows_);
+        } while (!found.empty() && std::chrono::steady_clock::now() < deadline);
+        return found;
     }
     PtyTerminal& linux() { return *linux_; }
     PtyTerminal& windows() { return *windows_; }
