@@ -7,6 +7,7 @@
 
 #include "e2e/run_program.h"
 #include "support/files.h"
+#include "support/fixtures.h"
 #include "support/folder_test.h"
 
 namespace selfdoc::testing {
@@ -107,6 +108,26 @@ TEST_F(ExportCommand, EveryScreenGoesToNumberedFilesOrOnePdf) {
         EXPECT_NE(runProgram({"pdfinfo", path("ending.pdf")}).out.find("Pages:           1"),
                   std::string::npos)
             << content;
+    }
+}
+
+// A wait, colours and an auto-scroll that the clock stops: each kind of change a recording
+// holds, and its end after the last change.
+std::string recordedShow() {
+    std::string text = "~1EA recorded show~07 waits~/W, then scrolls~/S\n";
+    for (int line = 1; line < 40; ++line) {
+        text += (line % 7 == 0 ? "~1Bline " : "line ") + std::to_string(line) + "~07\n";
+    }
+    return text;
+}
+
+TEST_F(ExportCommand, ARecordingGivesTheBytesItGaveWhenItWasMadeInMemory) {
+    const std::string input = file("show.txt", recordedShow());
+    for (const char* name : {"recording.cast", "recording.gif"}) {
+        const ProgramRun result =
+            run({input, "-o", path(name), "--duration", "6", "--wait-key", "1"});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        expectFixture(name, bytesOf(contentOf(path(name))));
     }
 }
 
