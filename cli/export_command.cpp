@@ -1,12 +1,14 @@
 // selfdoc export on the command line: the request checked, the document opened as view opens
 // it, every file made in memory first, then each written whole beside its place and renamed
-// over it, so that a failed export leaves no part of a file.
+// over it, so that a failed export leaves no part of a file. A recording, which may run for
+// an hour, is written beside its place as the show runs instead (cli/recording_file.cpp).
 #include "cli/export_command.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 
+#include "cli/recording_file.h"
 #include "cli/report.h"
 #include "export/export_document.h"
 #include "export/key_script.h"
@@ -93,6 +95,35 @@ Result<exporting::ExportRequest> requestOf(const ExportCommandLine& line) {
     return request;
 }
 
+// Why the export may not write this file: the input itself, or another file of the user's.
+std::optional<std::string> outputRefusal(const std::string& path, const ExportCommandLine& line,
+                                         exporting::Format format) {
+    if (sameFile(path, line.input)) {
+        return path + ": is the input itself; name another output";
+    }
+    return replacementRefusal(path, format, line.force);
+}
+
+int noted(const std::string& note) {
+    if (!note.empty()) {
+        std::cerr << "selfdoc: " << note << "\n";
+    }
+    return 0;
+}
+
+// A recording's one file is known before the show, and is refused before it runs.
+int recordInto(const ExportCommandLine& line, const exporting::ExportRequest& request,
+               const image::DocumentImage& document) {
+    if (const auto refusal = outputRefusal(request.output, line, request.format)) {
+        return report(usageError, *refusal);
+    }
+    const auto note = writeRecordingFile(document, request, line.input);
+    if (!note) {
+        return report(fileError, note.error().message);
+    }
+    return noted(*note);
+}
+
 }  // namespace
 
 void addExportCommand(CLI::App& app, ExportCommandLine& line) {
@@ -132,15 +163,15 @@ int runExportCommand(const ExportCommandLine& line, const DocumentOpener& open) 
     if (!document) {
         return report(fileError, document.error().message);
     }
+    if (exporting::isRecording(request->format)) {
+        return recordInto(line, *request, *document);
+    }
     const auto made = exporting::exportDocument(*document, *request);
     if (!made) {
         return report(fileError, line.input + ": " + made.error().message);
     }
     for (const exporting::OutputFile& file : made->files) {
-        if (sameFile(file.path, line.input)) {
-            return report(usageError, file.path + ": is the input itself; name another output");
-        }
-        if (const auto refusal = replacementRefusal(file.path, request->format, line.force)) {
+        if (const auto refusal = outputRefusal(file.path, line, request->format)) {
             return report(usageError, *refusal);
         }
     }
@@ -150,10 +181,7 @@ int runExportCommand(const ExportCommandLine& line, const DocumentOpener& open) 
             return report(fileError, written.error().message);
         }
     }
-    if (!made->note.empty()) {
-        std::cerr << "selfdoc: " << made->note << "\n";
-    }
-    return 0;
+    return noted(made->note);
 }
 
 }  // namespace selfdoc::cli

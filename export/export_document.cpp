@@ -51,27 +51,40 @@ RunSettings runSettings(const ExportRequest& request) {
     return settings;
 }
 
-Result<ExportResult> recording(const image::DocumentImage& document, const ExportRequest& request) {
-    const auto recorded = recordShow(document, runSettings(request));
-    if (!recorded) {
-        return fail(recorded.error());
+// The note a recording leaves beside its file.
+std::string recordingNote(const ShowEnd& end, const ExportRequest& request) {
+    if (end.stoppedByClock && !request.duration) {
+        return "the recording was stopped after " +
+               std::to_string(static_cast<int>(defaultLongestRecording)) +
+               " seconds; --duration gives it another length";
     }
-    ExportResult result;
-    if (recorded->stoppedByClock && !request.duration) {
-        result.note = "the recording was stopped after " +
-                      std::to_string(static_cast<int>(defaultLongestRecording)) +
-                      " seconds; --duration gives it another length";
+    return {};
+}
+
+Result<std::string> castRecording(const image::DocumentImage& document,
+                                  const ExportRequest& request, ByteSink& out) {
+    CastWriter writer(out);
+    const auto end = recordShow(document, runSettings(request), writer);
+    if (!end) {
+        return fail(end.error());
     }
-    if (request.format == Format::Cast) {
-        result.files.push_back({request.output, bytesOf(castOf(*recorded))});
-        return result;
+    if (!writer.finish(end->endTick)) {
+        return fail("the recording could not be written");
     }
-    auto gif = gifOf(*recorded, request.scale);
-    if (!gif) {
-        return fail(gif.error());
+    return recordingNote(*end, request);
+}
+
+Result<std::string> gifRecording(const image::DocumentImage& document, const ExportRequest& request,
+                                 ByteSink& out) {
+    GifWriter writer(out, request.scale);
+    const auto end = recordShow(document, runSettings(request), writer);
+    if (!end) {
+        return fail(end.error());
     }
-    result.files.push_back({request.output, std::move(*gif)});
-    return result;
+    if (const auto done = writer.finish(end->endTick); !done) {
+        return fail(done.error());
+    }
+    return recordingNote(*end, request);
 }
 
 Result<ExportResult> manyScreens(const std::vector<platform::CellScreen>& screens,
@@ -128,13 +141,30 @@ std::optional<std::string> requestFault(const ExportRequest& request) {
     return std::nullopt;
 }
 
+Result<std::string> exportRecording(const image::DocumentImage& document,
+                                    const ExportRequest& request, ByteSink& out) {
+    if (const auto fault = requestFault(request)) {
+        return fail(*fault);
+    }
+    if (!isRecording(request.format)) {
+        return fail(std::string(formatName(request.format)) + " is no recording");
+    }
+    return request.format == Format::Cast ? castRecording(document, request, out)
+                                          : gifRecording(document, request, out);
+}
+
 Result<ExportResult> exportDocument(const image::DocumentImage& document,
                                     const ExportRequest& request) {
     if (const auto fault = requestFault(request)) {
         return fail(*fault);
     }
     if (isRecording(request.format)) {
-        return recording(document, request);
+        MemorySink memory;
+        auto note = exportRecording(document, request, memory);
+        if (!note) {
+            return fail(note.error());
+        }
+        return ExportResult{{{request.output, std::move(memory.bytes())}}, std::move(*note)};
     }
     const auto screen = stillScreen(document, runSettings(request));
     if (!screen) {

@@ -1,4 +1,4 @@
-// The GIF through giflib's encoder, into memory.
+// The GIF through giflib's encoder, into the sink as it goes.
 #include "export/gif_file.h"
 
 #include <gif_lib.h>
@@ -15,13 +15,6 @@
 
 namespace selfdoc::exporting {
 namespace {
-
-struct Box {
-    int left = 0;
-    int top = 0;
-    int right = 0;  // past the last column
-    int bottom = 0;
-};
 
 // The rectangle of the pixels that differ; none when none does.
 std::optional<Box> changedBox(const Raster& before, const Raster& after) {
@@ -50,10 +43,10 @@ int centiseconds(std::uint32_t tick) {
     return static_cast<int>(std::lround(tick * 100.0 / ticksPerSecond));
 }
 
+// giflib takes a short count for a failed write.
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + length);
-    return length;
+    auto* out = static_cast<ByteSink*>(gif->UserData);
+    return out->write({bytes, static_cast<std::size_t>(length)}) ? length : 0;
 }
 
 struct GifCloser {
@@ -66,9 +59,11 @@ struct MapFreer {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-class GifWriter {
+}  // namespace
+
+class GifStream {
   public:
-    GifWriter(std::vector<std::uint8_t>& out, int width, int height) {
+    GifStream(ByteSink& out, int width, int height) {
         int error = 0;
         gif_.reset(EGifOpen(&out, writeBytes, &error));
         std::array<GifColorType, 16> colours{};
@@ -108,6 +103,8 @@ class GifWriter {
         }
     }
 
+    bool ok() const { return ok_; }
+
     bool finish() {
         int error = 0;
         const bool closed = EGifCloseFile(gif_.release(), &error) == GIF_OK;
@@ -131,37 +128,41 @@ class GifWriter {
     bool ok_ = false;
 };
 
-}  // namespace
+GifWriter::GifWriter(ByteSink& out, int scale) : out_(out), scale_(scale) {}
 
-Result<std::vector<std::uint8_t>> gifOf(const Recording& recording, int scale) {
-    std::vector<std::uint8_t> bytes;
-    if (recording.frames.empty()) {
+GifWriter::~GifWriter() = default;
+
+bool GifWriter::take(const Frame& frame) {
+    Raster next = rasterize(frame.screen, scale_);
+    if (!pending_) {
+        stream_ = std::make_unique<GifStream>(out_, next.width, next.height);
+        pendingBox_ = {0, 0, next.width, next.height};
+        pendingTick_ = frame.tick;
+        pending_ = std::move(next);
+        return stream_->ok();
+    }
+    const auto box = changedBox(*pending_, next);
+    if (!box) {
+        return stream_->ok();  // only the cursor moved, which a picture does not show
+    }
+    stream_->frame(*pending_, pendingBox_, centiseconds(frame.tick) - centiseconds(pendingTick_));
+    pending_ = std::move(next);
+    pendingBox_ = *box;
+    pendingTick_ = frame.tick;
+    return stream_->ok();
+}
+
+Result<void> GifWriter::finish(std::uint32_t endTick) {
+    if (!pending_) {
         return fail("the recording has no screen");
     }
-    // A frame is written once the next change gives its delay.
-    Raster pending = rasterize(recording.frames.front().screen, scale);
-    GifWriter writer(bytes, pending.width, pending.height);
-    Box pendingBox{0, 0, pending.width, pending.height};
-    std::uint32_t pendingTick = 0;
-    for (std::size_t index = 1; index < recording.frames.size(); ++index) {
-        Raster next = rasterize(recording.frames[index].screen, scale);
-        const auto box = changedBox(pending, next);
-        if (!box) {
-            continue;  // only the cursor moved, which a picture does not show
-        }
-        const std::uint32_t tick = recording.frames[index].tick;
-        writer.frame(pending, pendingBox, centiseconds(tick) - centiseconds(pendingTick));
-        pending = std::move(next);
-        pendingBox = *box;
-        pendingTick = tick;
-    }
     // The last screen stays a while before the animation starts again.
-    const std::uint32_t end = std::max(recording.endTick, pendingTick + lastFrameTicks);
-    writer.frame(pending, pendingBox, centiseconds(end) - centiseconds(pendingTick));
-    if (!writer.finish()) {
+    const std::uint32_t end = std::max(endTick, pendingTick_ + lastFrameTicks);
+    stream_->frame(*pending_, pendingBox_, centiseconds(end) - centiseconds(pendingTick_));
+    if (!stream_->finish()) {
         return fail("cannot make the GIF");
     }
-    return bytes;
+    return {};
 }
 
 }  // namespace selfdoc::exporting

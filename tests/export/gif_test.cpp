@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "export/export_support.h"
-#include "export/gif_file.h"
 #include "export/key_script.h"
 #include "export/raster.h"
 
@@ -28,10 +27,9 @@ int readBytes(GifFileType* gif, GifByteType* into, int length) {
 }
 
 TEST(ExportGif, FramesAreTheChangesWithTheirDelaysAndEndOnTheLastScreen) {
-    const exporting::Recording recording = recordingOf(autoScrollShow(40));
-    const auto gif = exporting::gifOf(recording, 1);
-    ASSERT_TRUE(gif);
-    Reader reader{&*gif};
+    const Recording recording = recordingOf(autoScrollShow(40));
+    const std::vector<std::uint8_t> gif = gifOf(recording, 1);
+    Reader reader{&gif};
     int error = 0;
     GifFileType* decoded = DGifOpen(&reader, readBytes, &error);
     ASSERT_NE(decoded, nullptr);
