@@ -61,9 +61,11 @@ struct MapFreer {
 
 }  // namespace
 
+// The GIF's blocks, from pictures at one pixel a font pixel, each pixel written scale x scale
+// times: what rasterize draws at the scale, without holding it.
 class GifStream {
   public:
-    GifStream(ByteSink& out, int width, int height) {
+    GifStream(ByteSink& out, int width, int height, int scale) : scale_(scale) {
         int error = 0;
         gif_.reset(EGifOpen(&out, writeBytes, &error));
         std::array<GifColorType, 16> colours{};
@@ -76,7 +78,8 @@ class GifStream {
         ok_ = gif_ && palette_;
         if (ok_) {
             EGifSetGifVersion(gif_.get(), true);
-            ok_ = EGifPutScreenDesc(gif_.get(), width, height, 4, 0, palette_.get()) == GIF_OK;
+            ok_ = EGifPutScreenDesc(gif_.get(), width * scale, height * scale, 4, 0,
+                                    palette_.get()) == GIF_OK;
         }
         if (ok_) {
             loopForEver();
@@ -92,14 +95,19 @@ class GifStream {
         EGifGCBToExtension(&control, extension.data());
         ok_ = ok_ &&
               EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, 4, extension.data()) == GIF_OK;
-        ok_ = ok_ && EGifPutImageDesc(gif_.get(), box.left, box.top, box.right - box.left,
-                                      box.bottom - box.top, false, nullptr) == GIF_OK;
-        std::vector<GifPixelType> line(static_cast<std::size_t>(box.right - box.left));
+        ok_ = ok_ && EGifPutImageDesc(gif_.get(), box.left * scale_, box.top * scale_,
+                                      (box.right - box.left) * scale_,
+                                      (box.bottom - box.top) * scale_, false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> line(static_cast<std::size_t>((box.right - box.left) * scale_));
         for (int y = box.top; y < box.bottom && ok_; ++y) {
             const auto start =
                 raster.pixels.begin() + static_cast<std::ptrdiff_t>(y) * raster.width;
-            std::copy(start + box.left, start + box.right, line.begin());
-            ok_ = EGifPutLine(gif_.get(), line.data(), static_cast<int>(line.size())) == GIF_OK;
+            for (std::size_t x = 0; x < line.size(); ++x) {
+                line[x] = start[box.left + static_cast<std::ptrdiff_t>(x) / scale_];
+            }
+            for (int repeat = 0; repeat < scale_ && ok_; ++repeat) {
+                ok_ = EGifPutLine(gif_.get(), line.data(), static_cast<int>(line.size())) == GIF_OK;
+            }
         }
     }
 
@@ -123,6 +131,7 @@ class GifStream {
               EGifPutExtensionTrailer(gif_.get()) == GIF_OK;
     }
 
+    int scale_ = 1;
     std::unique_ptr<GifFileType, GifCloser> gif_;
     std::unique_ptr<ColorMapObject, MapFreer> palette_;
     bool ok_ = false;
@@ -133,9 +142,9 @@ GifWriter::GifWriter(ByteSink& out, int scale) : out_(out), scale_(scale) {}
 GifWriter::~GifWriter() = default;
 
 bool GifWriter::take(const Frame& frame) {
-    Raster next = rasterize(frame.screen, scale_);
+    Raster next = rasterize(frame.screen, 1);
     if (!pending_) {
-        stream_ = std::make_unique<GifStream>(out_, next.width, next.height);
+        stream_ = std::make_unique<GifStream>(out_, next.width, next.height, scale_);
         pendingBox_ = {0, 0, next.width, next.height};
         pendingTick_ = frame.tick;
         pending_ = std::move(next);
