@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     exporting::MemorySink castBytes;
     exporting::CastWriter castWriter(castBytes);
     const auto castEnd = exporting::recordShow(showDocument, settings, castWriter);
-    castWriter.finish(castEnd->endTick);
+    [[maybe_unused]] const auto castDone = castWriter.finish(castEnd->endTick);
     const std::string cast(castBytes.bytes().begin(), castBytes.bytes().end());
     const double castTime = millisecondsSince(start);
     start = Clock::now();

@@ -70,11 +70,14 @@ bool CastWriter::take(const Frame& frame) {
     return ok_;
 }
 
-bool CastWriter::finish(std::uint32_t endTick) {
+Result<void> CastWriter::finish(std::uint32_t endTick) {
     if (endTick > lastTick_) {
         put(event(endTick, ""));
     }
-    return ok_;
+    if (!ok_) {
+        return fail("the recording could not be written");
+    }
+    return {};
 }
 
 }  // namespace selfdoc::exporting

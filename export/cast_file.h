@@ -8,6 +8,7 @@
 
 #include "export/byte_sink.h"
 #include "export/show_machine.h"
+#include "platform/result.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/painter.h"
 
@@ -20,8 +21,8 @@ class CastWriter final : public FrameSink {
 
     bool take(const Frame& frame) override;
     // The last screen stays until the run's end, so that the recording lasts as long as the
-    // show. False when the sink refused any of the cast.
-    bool finish(std::uint32_t endTick);
+    // show. A failure when the sink refused any of the cast.
+    Result<void> finish(std::uint32_t endTick);
 
   private:
     bool put(const std::string& text);

@@ -61,22 +61,10 @@ std::string recordingNote(const ShowEnd& end, const ExportRequest& request) {
     return {};
 }
 
-Result<std::string> castRecording(const image::DocumentImage& document,
-                                  const ExportRequest& request, ByteSink& out) {
-    CastWriter writer(out);
-    const auto end = recordShow(document, runSettings(request), writer);
-    if (!end) {
-        return fail(end.error());
-    }
-    if (!writer.finish(end->endTick)) {
-        return fail("the recording could not be written");
-    }
-    return recordingNote(*end, request);
-}
-
-Result<std::string> gifRecording(const image::DocumentImage& document, const ExportRequest& request,
-                                 ByteSink& out) {
-    GifWriter writer(out, request.scale);
+// The show into the writer, as it runs, then the writer's end.
+template <typename Writer>
+Result<std::string> recordInto(const image::DocumentImage& document, const ExportRequest& request,
+                               Writer& writer) {
     const auto end = recordShow(document, runSettings(request), writer);
     if (!end) {
         return fail(end.error());
@@ -149,8 +137,12 @@ Result<std::string> exportRecording(const image::DocumentImage& document,
     if (!isRecording(request.format)) {
         return fail(std::string(formatName(request.format)) + " is no recording");
     }
-    return request.format == Format::Cast ? castRecording(document, request, out)
-                                          : gifRecording(document, request, out);
+    if (request.format == Format::Cast) {
+        CastWriter writer(out);
+        return recordInto(document, request, writer);
+    }
+    GifWriter writer(out, request.scale);
+    return recordInto(document, request, writer);
 }
 
 Result<ExportResult> exportDocument(const image::DocumentImage& document,

@@ -50,7 +50,9 @@ std::string castOf(const Recording& recording) {
     for (const exporting::Frame& frame : recording.frames) {
         writer.take(frame);
     }
-    writer.finish(recording.endTick);
+    if (const auto done = writer.finish(recording.endTick); !done) {
+        throw std::runtime_error(done.error().message);
+    }
     return {memory.bytes().begin(), memory.bytes().end()};
 }
 
