@@ -78,12 +78,19 @@ int main(int argc, char** argv) {
     exporting::RunSettings settings;
     settings.waitAnswerTicks = exporting::ticksOf(2);
     settings.lastTick = exporting::ticksOf(600);
+    const image::DocumentImage showDocument = documentOf(show, "Show");
     start = Clock::now();
-    const auto recording = exporting::recordShow(documentOf(show, "Show"), settings);
-    const std::string cast = exporting::castOf(*recording);
+    exporting::MemorySink castBytes;
+    exporting::CastWriter castWriter(castBytes);
+    const auto castEnd = exporting::recordShow(showDocument, settings, castWriter);
+    [[maybe_unused]] const auto castDone = castWriter.finish(castEnd->endTick);
+    const std::string cast(castBytes.bytes().begin(), castBytes.bytes().end());
     const double castTime = millisecondsSince(start);
     start = Clock::now();
-    const auto gif = exporting::gifOf(*recording, 1);
+    exporting::MemorySink gif;
+    exporting::GifWriter gifWriter(gif, 1);
+    const auto gifEnd = exporting::recordShow(showDocument, settings, gifWriter);
+    [[maybe_unused]] const auto gifDone = gifWriter.finish(gifEnd->endTick);
     const double gifTime = millisecondsSince(start);
     // 400 lines, the first screen of 23 shown at once: 377 steps of 8 ticks.
     const double expectedSpan = 377 * 8 / exporting::ticksPerSecond;
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
                 screens.size(), pdf->size(), pdfTime);
     std::printf(
         "recording of a 400-line auto-scroll show: cast spans %.2f s (the show %.2f s), "
-        "%zu events, made in %.1f ms; GIF in %.1f ms\n",
+        "%zu events, made in %.1f ms; the GIF, show and all, in %.1f ms\n",
         span, expectedSpan,
         static_cast<std::size_t>(std::count(cast.begin(), cast.end(), '\n')) - 1, castTime,
         gifTime);
@@ -104,7 +111,8 @@ int main(int argc, char** argv) {
         exporting::pngOf(exporting::rasterize(first, 1))->size(),
         exporting::pngOf(exporting::rasterize(first, 2))->size(), exporting::svgOf(first, 1).size(),
         exporting::plainRows(first).size(), exporting::ansiRows(first).size(),
-        exporting::pdfOf(std::span(&first, 1), 1)->size(), pdf->size(), cast.size(), gif->size());
+        exporting::pdfOf(std::span(&first, 1), 1)->size(), pdf->size(), cast.size(),
+        gif.bytes().size());
     if (std::abs(span - expectedSpan) > 0.01 || castTime > 500) {
         std::fprintf(stderr, "the recording's span or its time is off\n");
         return 1;

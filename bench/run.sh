@@ -41,6 +41,9 @@ echo
 echo "== selfdoc export: the tour to PDF, a recorded show, the sizes of each output"
 build-bench/bench/selfdoc_export_bench examples/tour.txt
 echo
+echo "== selfdoc export: the most memory an hour's recording takes"
+bash bench/recording_memory.sh build-bench/selfdoc
+echo
 echo "== Sizes"
 build-bench/selfdoc pack examples/tour.txt -o "$work/tour"
 printf 'selfdoc program:        %9d bytes\n' "$(stat -c %s build-bench/selfdoc)"

@@ -1,6 +1,7 @@
 // selfdoc export on the command line: the request checked, the document opened as view opens
 // it, every file made in memory first, then each written whole beside its place and renamed
-// over it, so that a failed export leaves no part of a file.
+// over it, so that a failed export leaves no part of a file. A recording, which may run for
+// an hour, is written beside its place as the show runs instead (cli/recording_file.cpp).
 #include "cli/export_command.h"
 
 #include <CLI/CLI.hpp>
@@ -8,6 +9,7 @@
 #include <iostream>
 
 #include "cli/output_rule.h"
+#include "cli/recording_file.h"
 #include "cli/report.h"
 #include "export/export_document.h"
 #include "export/key_script.h"
@@ -87,6 +89,27 @@ Result<exporting::ExportRequest> requestOf(const ExportCommandLine& line) {
     return request;
 }
 
+int noted(const std::string& note) {
+    if (!note.empty()) {
+        std::cerr << "selfdoc: " << note << "\n";
+    }
+    return 0;
+}
+
+// A recording's one file is known before the show, and is refused before it runs.
+int recordInto(const ExportCommandLine& line, const exporting::ExportRequest& request,
+               const image::DocumentImage& document) {
+    if (const auto refusal = outputRefusal(request.output, line.input,
+                                           replacedByExport(request.format), line.force)) {
+        return report(refusal->exitCode, refusal->message);
+    }
+    const auto note = writeRecordingFile(document, request, line.input);
+    if (!note) {
+        return report(fileError, note.error().message);
+    }
+    return noted(*note);
+}
+
 }  // namespace
 
 void addExportCommand(CLI::App& app, ExportCommandLine& line) {
@@ -126,6 +149,9 @@ int runExportCommand(const ExportCommandLine& line, const DocumentOpener& open) 
     if (!document) {
         return report(fileError, document.error().message);
     }
+    if (exporting::isRecording(request->format)) {
+        return recordInto(line, *request, *document);
+    }
     const auto made = exporting::exportDocument(*document, *request);
     if (!made) {
         return report(fileError, line.input + ": " + made.error().message);
@@ -143,10 +169,7 @@ int runExportCommand(const ExportCommandLine& line, const DocumentOpener& open) 
             return report(fileError, written.error().message);
         }
     }
-    if (!made->note.empty()) {
-        std::cerr << "selfdoc: " << made->note << "\n";
-    }
-    return 0;
+    return noted(made->note);
 }
 
 }  // namespace selfdoc::cli

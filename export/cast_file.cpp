@@ -6,7 +6,6 @@
 
 #include "export/key_script.h"
 #include "export/terminal_output.h"
-#include "platform/terminal/painter.h"
 
 namespace selfdoc::exporting {
 namespace {
@@ -41,34 +40,44 @@ std::string event(std::uint32_t tick, const std::string& output) {
 
 }  // namespace
 
-std::string castOf(const Recording& recording) {
-    std::string cast = "{\"version\": 2, \"width\": " + std::to_string(platform::screenColumns) +
-                       ", \"height\": " + std::to_string(platform::screenRows) +
-                       ", \"env\": {\"TERM\": \"" + recordingTerminalType + "\"}}\n";
-    const platform::terminal::Capabilities caps = recordingTerminal();
-    platform::terminal::Painter painter(caps, platform::screenRows);
-    std::uint32_t lastTick = 0;
-    for (std::size_t index = 0; index < recording.frames.size(); ++index) {
-        const Frame& frame = recording.frames[index];
-        std::string output;
-        if (index == 0) {
-            painter.invalidate(output);
-        } else {
-            for (const ScrollMove& move : frame.scrolls) {
-                painter.scroll(move.window, move.lines, move.up, output);
-            }
-        }
-        painter.paint(frame.screen, frame.screen.cursor(), output);
-        if (!output.empty() || index == 0) {
-            cast += event(frame.tick, output);
-            lastTick = frame.tick;
+CastWriter::CastWriter(ByteSink& out)
+    : out_(out), caps_(recordingTerminal()), painter_(caps_, platform::screenRows) {
+    put("{\"version\": 2, \"width\": " + std::to_string(platform::screenColumns) +
+        ", \"height\": " + std::to_string(platform::screenRows) + ", \"env\": {\"TERM\": \"" +
+        recordingTerminalType + "\"}}\n");
+}
+
+bool CastWriter::put(const std::string& text) {
+    ok_ = ok_ && out_.write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return ok_;
+}
+
+bool CastWriter::take(const Frame& frame) {
+    std::string output;
+    if (first_) {
+        painter_.invalidate(output);
+    } else {
+        for (const ScrollMove& move : frame.scrolls) {
+            painter_.scroll(move.window, move.lines, move.up, output);
         }
     }
-    // The last screen stays until the run ends, so the recording lasts as long as the show.
-    if (recording.endTick > lastTick) {
-        cast += event(recording.endTick, "");
+    painter_.paint(frame.screen, frame.screen.cursor(), output);
+    if (!output.empty() || first_) {
+        put(event(frame.tick, output));
+        lastTick_ = frame.tick;
     }
-    return cast;
+    first_ = false;
+    return ok_;
+}
+
+Result<void> CastWriter::finish(std::uint32_t endTick) {
+    if (endTick > lastTick_) {
+        put(event(endTick, ""));
+    }
+    if (!ok_) {
+        return fail("the recording could not be written");
+    }
+    return {};
 }
 
 }  // namespace selfdoc::exporting

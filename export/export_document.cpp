@@ -51,27 +51,28 @@ RunSettings runSettings(const ExportRequest& request) {
     return settings;
 }
 
-Result<ExportResult> recording(const image::DocumentImage& document, const ExportRequest& request) {
-    const auto recorded = recordShow(document, runSettings(request));
-    if (!recorded) {
-        return fail(recorded.error());
+// The note a recording leaves beside its file.
+std::string recordingNote(const ShowEnd& end, const ExportRequest& request) {
+    if (end.stoppedByClock && !request.duration) {
+        return "the recording was stopped after " +
+               std::to_string(static_cast<int>(defaultLongestRecording)) +
+               " seconds; --duration gives it another length";
     }
-    ExportResult result;
-    if (recorded->stoppedByClock && !request.duration) {
-        result.note = "the recording was stopped after " +
-                      std::to_string(static_cast<int>(defaultLongestRecording)) +
-                      " seconds; --duration gives it another length";
+    return {};
+}
+
+// The show into the writer, as it runs, then the writer's end.
+template <typename Writer>
+Result<std::string> recordInto(const image::DocumentImage& document, const ExportRequest& request,
+                               Writer& writer) {
+    const auto end = recordShow(document, runSettings(request), writer);
+    if (!end) {
+        return fail(end.error());
     }
-    if (request.format == Format::Cast) {
-        result.files.push_back({request.output, bytesOf(castOf(*recorded))});
-        return result;
+    if (const auto done = writer.finish(end->endTick); !done) {
+        return fail(done.error());
     }
-    auto gif = gifOf(*recorded, request.scale);
-    if (!gif) {
-        return fail(gif.error());
-    }
-    result.files.push_back({request.output, std::move(*gif)});
-    return result;
+    return recordingNote(*end, request);
 }
 
 Result<ExportResult> manyScreens(const std::vector<platform::CellScreen>& screens,
@@ -128,13 +129,34 @@ std::optional<std::string> requestFault(const ExportRequest& request) {
     return std::nullopt;
 }
 
+Result<std::string> exportRecording(const image::DocumentImage& document,
+                                    const ExportRequest& request, ByteSink& out) {
+    if (const auto fault = requestFault(request)) {
+        return fail(*fault);
+    }
+    if (!isRecording(request.format)) {
+        return fail(std::string(formatName(request.format)) + " is no recording");
+    }
+    if (request.format == Format::Cast) {
+        CastWriter writer(out);
+        return recordInto(document, request, writer);
+    }
+    GifWriter writer(out, request.scale);
+    return recordInto(document, request, writer);
+}
+
 Result<ExportResult> exportDocument(const image::DocumentImage& document,
                                     const ExportRequest& request) {
     if (const auto fault = requestFault(request)) {
         return fail(*fault);
     }
     if (isRecording(request.format)) {
-        return recording(document, request);
+        MemorySink memory;
+        auto note = exportRecording(document, request, memory);
+        if (!note) {
+            return fail(note.error());
+        }
+        return ExportResult{{{request.output, std::move(memory.bytes())}}, std::move(*note)};
     }
     const auto screen = stillScreen(document, runSettings(request));
     if (!screen) {

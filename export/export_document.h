@@ -1,6 +1,7 @@
 // selfdoc export: a document's screens as pictures, text, a PDF or a recording, made on the
 // emulated machine. This is the whole export but for the files themselves: it gives each
-// file's name and bytes, and the caller writes them.
+// file's name and bytes, and the caller writes them; a recording it writes into a sink as the
+// show runs.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/byte_sink.h"
 #include "export/formats.h"
 #include "image/document_image.h"
 #include "platform/emulated/emulated_machine.h"
@@ -49,7 +51,13 @@ struct ExportResult {
 // What is wrong with the request, before anything is run.
 std::optional<std::string> requestFault(const ExportRequest& request);
 
+// The files of the request, made in memory (a recording too).
 Result<ExportResult> exportDocument(const image::DocumentImage& document,
                                     const ExportRequest& request);
+
+// A recording (cast, gif) written into the sink as the show runs, so that what is held does
+// not grow with its length; the note for the user. A sink that refuses bytes stops it.
+Result<std::string> exportRecording(const image::DocumentImage& document,
+                                    const ExportRequest& request, ByteSink& out);
 
 }  // namespace selfdoc::exporting

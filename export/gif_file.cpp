@@ -1,4 +1,4 @@
-// The GIF through giflib's encoder, into memory.
+// The GIF through giflib's encoder, into the sink as it goes.
 #include "export/gif_file.h"
 
 #include <gif_lib.h>
@@ -15,13 +15,6 @@
 
 namespace selfdoc::exporting {
 namespace {
-
-struct Box {
-    int left = 0;
-    int top = 0;
-    int right = 0;  // past the last column
-    int bottom = 0;
-};
 
 // The rectangle of the pixels that differ; none when none does.
 std::optional<Box> changedBox(const Raster& before, const Raster& after) {
@@ -50,10 +43,10 @@ int centiseconds(std::uint32_t tick) {
     return static_cast<int>(std::lround(tick * 100.0 / ticksPerSecond));
 }
 
+// giflib takes a short count for a failed write.
 int writeBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + length);
-    return length;
+    auto* out = static_cast<ByteSink*>(gif->UserData);
+    return out->write({bytes, static_cast<std::size_t>(length)}) ? length : 0;
 }
 
 struct GifCloser {
@@ -66,9 +59,13 @@ struct MapFreer {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-class GifWriter {
+}  // namespace
+
+// The GIF's blocks, from pictures at one pixel a font pixel, each pixel written scale x scale
+// times: what rasterize draws at the scale, without holding it.
+class GifStream {
   public:
-    GifWriter(std::vector<std::uint8_t>& out, int width, int height) {
+    GifStream(ByteSink& out, int width, int height, int scale) : scale_(scale) {
         int error = 0;
         gif_.reset(EGifOpen(&out, writeBytes, &error));
         std::array<GifColorType, 16> colours{};
@@ -81,7 +78,8 @@ class GifWriter {
         ok_ = gif_ && palette_;
         if (ok_) {
             EGifSetGifVersion(gif_.get(), true);
-            ok_ = EGifPutScreenDesc(gif_.get(), width, height, 4, 0, palette_.get()) == GIF_OK;
+            ok_ = EGifPutScreenDesc(gif_.get(), width * scale, height * scale, 4, 0,
+                                    palette_.get()) == GIF_OK;
         }
         if (ok_) {
             loopForEver();
@@ -97,16 +95,23 @@ class GifWriter {
         EGifGCBToExtension(&control, extension.data());
         ok_ = ok_ &&
               EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, 4, extension.data()) == GIF_OK;
-        ok_ = ok_ && EGifPutImageDesc(gif_.get(), box.left, box.top, box.right - box.left,
-                                      box.bottom - box.top, false, nullptr) == GIF_OK;
-        std::vector<GifPixelType> line(static_cast<std::size_t>(box.right - box.left));
+        ok_ = ok_ && EGifPutImageDesc(gif_.get(), box.left * scale_, box.top * scale_,
+                                      (box.right - box.left) * scale_,
+                                      (box.bottom - box.top) * scale_, false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> line(static_cast<std::size_t>((box.right - box.left) * scale_));
         for (int y = box.top; y < box.bottom && ok_; ++y) {
             const auto start =
                 raster.pixels.begin() + static_cast<std::ptrdiff_t>(y) * raster.width;
-            std::copy(start + box.left, start + box.right, line.begin());
-            ok_ = EGifPutLine(gif_.get(), line.data(), static_cast<int>(line.size())) == GIF_OK;
+            for (std::size_t x = 0; x < line.size(); ++x) {
+                line[x] = start[box.left + static_cast<std::ptrdiff_t>(x) / scale_];
+            }
+            for (int repeat = 0; repeat < scale_ && ok_; ++repeat) {
+                ok_ = EGifPutLine(gif_.get(), line.data(), static_cast<int>(line.size())) == GIF_OK;
+            }
         }
     }
+
+    bool ok() const { return ok_; }
 
     bool finish() {
         int error = 0;
@@ -126,42 +131,47 @@ class GifWriter {
               EGifPutExtensionTrailer(gif_.get()) == GIF_OK;
     }
 
+    int scale_ = 1;
     std::unique_ptr<GifFileType, GifCloser> gif_;
     std::unique_ptr<ColorMapObject, MapFreer> palette_;
     bool ok_ = false;
 };
 
-}  // namespace
+GifWriter::GifWriter(ByteSink& out, int scale) : out_(out), scale_(scale) {}
 
-Result<std::vector<std::uint8_t>> gifOf(const Recording& recording, int scale) {
-    std::vector<std::uint8_t> bytes;
-    if (recording.frames.empty()) {
+GifWriter::~GifWriter() = default;
+
+bool GifWriter::take(const Frame& frame) {
+    Raster next = rasterize(frame.screen, 1);
+    if (!pending_) {
+        stream_ = std::make_unique<GifStream>(out_, next.width, next.height, scale_);
+        pendingBox_ = {0, 0, next.width, next.height};
+        pendingTick_ = frame.tick;
+        pending_ = std::move(next);
+        return stream_->ok();
+    }
+    const auto box = changedBox(*pending_, next);
+    if (!box) {
+        return stream_->ok();  // only the cursor moved, which a picture does not show
+    }
+    stream_->frame(*pending_, pendingBox_, centiseconds(frame.tick) - centiseconds(pendingTick_));
+    pending_ = std::move(next);
+    pendingBox_ = *box;
+    pendingTick_ = frame.tick;
+    return stream_->ok();
+}
+
+Result<void> GifWriter::finish(std::uint32_t endTick) {
+    if (!pending_) {
         return fail("the recording has no screen");
     }
-    // A frame is written once the next change gives its delay.
-    Raster pending = rasterize(recording.frames.front().screen, scale);
-    GifWriter writer(bytes, pending.width, pending.height);
-    Box pendingBox{0, 0, pending.width, pending.height};
-    std::uint32_t pendingTick = 0;
-    for (std::size_t index = 1; index < recording.frames.size(); ++index) {
-        Raster next = rasterize(recording.frames[index].screen, scale);
-        const auto box = changedBox(pending, next);
-        if (!box) {
-            continue;  // only the cursor moved, which a picture does not show
-        }
-        const std::uint32_t tick = recording.frames[index].tick;
-        writer.frame(pending, pendingBox, centiseconds(tick) - centiseconds(pendingTick));
-        pending = std::move(next);
-        pendingBox = *box;
-        pendingTick = tick;
-    }
     // The last screen stays a while before the animation starts again.
-    const std::uint32_t end = std::max(recording.endTick, pendingTick + lastFrameTicks);
-    writer.frame(pending, pendingBox, centiseconds(end) - centiseconds(pendingTick));
-    if (!writer.finish()) {
+    const std::uint32_t end = std::max(endTick, pendingTick_ + lastFrameTicks);
+    stream_->frame(*pending_, pendingBox_, centiseconds(end) - centiseconds(pendingTick_));
+    if (!stream_->finish()) {
         return fail("cannot make the GIF");
     }
-    return bytes;
+    return {};
 }
 
 }  // namespace selfdoc::exporting

@@ -22,28 +22,34 @@ viewer::ViewerOptions exportViewerOptions() {
 namespace {
 
 struct Run {
-    std::vector<Frame> frames;
-    std::uint32_t endTick = 0;
-    bool stoppedByClock = false;
+    platform::CellScreen last;
+    ShowEnd end;
 };
 
+// sink: where a recording's screens go; none for a still picture.
 Result<Run> runShow(const image::DocumentImage& document, const RunSettings& settings,
-                    bool stillPicture, const viewer::ViewerOptions& options) {
+                    FrameSink* sink, const viewer::ViewerOptions& options) {
+    const bool stillPicture = sink == nullptr;
     ShowSettings show;
     show.keys = settings.keys;
     show.waitAnswer = settings.waitAnswerTicks;
     show.lastTick = settings.lastTick;
     show.stillPicture = stillPicture;
     show.endAtDocumentWaits = stillPicture && settings.stopAtWaits;
-    ShowMachine machine(show);
+    ShowMachine machine(show, sink);
     viewer::Viewer viewer(machine, document, options);
     try {
-        viewer::runViewer(viewer);
-    } catch (const ShowEnded&) {
+        try {
+            viewer::runViewer(viewer);
+        } catch (const ShowEnded&) {
+        }
+        const Frame& last = machine.finish();
+        return Run{last.screen, {machine.clock(), machine.reachedLastTick()}};
+    } catch (const ShowAbandoned&) {
+        return fail("the recording could not be written");
     } catch (const std::runtime_error& error) {
         return fail(std::string(error.what()));
     }
-    return Run{machine.frames(), machine.clock(), machine.reachedLastTick()};
 }
 
 // A screen's edges by key: where each key the checks pressed there leads.
@@ -115,19 +121,20 @@ std::vector<Step> readingOrder(const check::RunRecord& record) {
 Result<platform::CellScreen> stillScreen(const image::DocumentImage& document,
                                          const RunSettings& settings,
                                          const viewer::ViewerOptions& options) {
-    const auto run = runShow(document, settings, true, options);
+    const auto run = runShow(document, settings, nullptr, options);
     if (!run) {
         return fail(run.error());
     }
-    return run->frames.back().screen;
+    return run->last;
 }
 
-Result<Recording> recordShow(const image::DocumentImage& document, const RunSettings& settings) {
-    auto run = runShow(document, settings, false, exportViewerOptions());
+Result<ShowEnd> recordShow(const image::DocumentImage& document, const RunSettings& settings,
+                           FrameSink& sink) {
+    const auto run = runShow(document, settings, &sink, exportViewerOptions());
     if (!run) {
         return fail(run.error());
     }
-    return Recording{std::move(run->frames), run->endTick, run->stoppedByClock};
+    return run->end;
 }
 
 std::vector<platform::CellScreen> everyScreen(const image::DocumentImage& document) {

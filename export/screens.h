@@ -39,14 +39,16 @@ std::vector<platform::CellScreen> everyScreen(const image::DocumentImage& docume
 // PgDn from the first screen until the view moves no more.
 std::vector<platform::CellScreen> pageScreens(const image::DocumentImage& document);
 
-struct Recording {
-    std::vector<Frame> frames;  // the first at tick 0
+struct ShowEnd {
     std::uint32_t endTick = 0;  // where the run ended
     bool stoppedByClock = false;
 };
 
 // The document running on the clock until it waits for a key the script does not give or
-// reaches the last tick; the document's own waits get their key after the set time.
-Result<Recording> recordShow(const image::DocumentImage& document, const RunSettings& settings);
+// reaches the last tick; the document's own waits get their key after the set time. Each
+// screen goes to the sink as the show runs, the last before this returns; a sink that takes
+// no more fails the run.
+Result<ShowEnd> recordShow(const image::DocumentImage& document, const RunSettings& settings,
+                           FrameSink& sink);
 
 }  // namespace selfdoc::exporting

@@ -1,6 +1,7 @@
-// The export's machine: the script's keys, the waits answered, the screens kept.
+// The export's machine: the script's keys, the waits answered, the screens handed on.
 #include "export/show_machine.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -18,15 +19,20 @@ constexpr std::uint32_t quietTicks = 256;
 
 }  // namespace
 
-ShowMachine::ShowMachine(ShowSettings settings)
-    : settings_(std::move(settings)), script_(settings_.keys.begin(), settings_.keys.end()) {
+ShowMachine::ShowMachine(ShowSettings settings, FrameSink* sink)
+    : settings_(std::move(settings)),
+      script_(settings_.keys.begin(), settings_.keys.end()),
+      sink_(sink),
+      current_{0, emulated_.screen(), {}} {
     emulated_.setCallBudgetBetweenKeys(std::nullopt);
-    frames_.push_back({0, emulated_.screen(), {}});
 }
 
-std::vector<Frame> ShowMachine::frames() {
+const Frame& ShowMachine::finish() {
     keepScreen();
-    return frames_;
+    if (sink_ != nullptr && !sink_->take(current_)) {
+        throw ShowAbandoned();
+    }
+    return current_;
 }
 
 void ShowMachine::count() {
@@ -36,21 +42,33 @@ void ShowMachine::count() {
     }
 }
 
-// A screen the clock leaves is kept when it differs from the last one kept.
+// A screen the clock leaves is kept when it differs from the last one kept. A change at a
+// later tick completes the last one, which goes to the sink; one at the same tick replaces it.
 void ShowMachine::keepScreen() {
-    if (sameScreen(emulated_.screen(), frames_.back().screen)) {
+    if (sameScreen(emulated_.screen(), current_.screen)) {
         return;
     }
-    if (frames_.back().tick == clock_ || settings_.stillPicture) {
-        frames_.back().tick = clock_;
-        frames_.back().screen = emulated_.screen();
-        frames_.back().scrolls.insert(frames_.back().scrolls.end(), scrolls_.begin(),
-                                      scrolls_.end());
-    } else {
-        frames_.push_back({clock_, emulated_.screen(), std::move(scrolls_)});
+    if (current_.tick != clock_ && !settings_.stillPicture) {
+        if (sink_ != nullptr && !sink_->take(current_)) {
+            throw ShowAbandoned();
+        }
+        current_.scrolls.clear();
     }
+    current_.tick = clock_;
+    current_.screen = emulated_.screen();
+    const std::size_t room = mostScrollsKept - std::min(mostScrollsKept, current_.scrolls.size());
+    current_.scrolls.insert(
+        current_.scrolls.end(), scrolls_.begin(),
+        scrolls_.begin() + static_cast<std::ptrdiff_t>(std::min(room, scrolls_.size())));
     scrolls_.clear();
     lastChange_ = clock_;
+}
+
+void ShowMachine::keepScroll(ScrollMove move) {
+    if (scrolls_.size() < mostScrollsKept) {
+        scrolls_.push_back(move);
+    }
+    mostScrollsHeld_ = std::max(mostScrollsHeld_, scrolls_.size() + current_.scrolls.size());
 }
 
 void ShowMachine::tick() {
@@ -129,7 +147,7 @@ void ShowMachine::scrollWindowUp(platform::Window window, int lines, std::uint8_
     count();
     emulated_.scrollWindowUp(window, lines, attribute);
     if (lines > 0) {
-        scrolls_.push_back({window, lines, true});
+        keepScroll({window, lines, true});
     }
 }
 
@@ -137,7 +155,7 @@ void ShowMachine::scrollWindowDown(platform::Window window, int lines, std::uint
     count();
     emulated_.scrollWindowDown(window, lines, attribute);
     if (lines > 0) {
-        scrolls_.push_back({window, lines, false});
+        keepScroll({window, lines, false});
     }
 }
 

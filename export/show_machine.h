@@ -1,7 +1,8 @@
 // The machine an export runs the document on: the emulated PC, given the script's keys at
-// their ticks, with a clock that runs only as the viewer waits. It keeps every screen the
-// clock passes, with the scrolls between them, so that a recording can be played back at the
-// pace the document ran.
+// their ticks, with a clock that runs only as the viewer waits. Each screen the clock
+// passes goes, with the scrolls that led to it, to the frame sink as soon as the next change
+// completes it, so that a recording is written as the show runs at the pace the document ran,
+// and the machine holds one screen however long the show.
 //
 // The document's own waits (a "~/W", or the key after a named command) are told from the
 // main loop's wait by the empty key check they make just before. They get Enter after a set
@@ -28,6 +29,10 @@ namespace selfdoc::exporting {
 // program builds with exceptions.
 class ShowEnded : public std::exception {};
 
+// The frame sink takes no more (its file cannot be written, or the export was interrupted);
+// thrown the same way.
+class ShowAbandoned : public std::exception {};
+
 struct ScrollMove {
     platform::Window window;
     int lines = 0;
@@ -41,6 +46,24 @@ struct Frame {
     platform::CellScreen screen;
     std::vector<ScrollMove> scrolls;
 };
+
+// Where the screens of a recording go, each once it is complete, in order, the first at tick
+// 0. False: it takes no more, and the show is abandoned.
+class FrameSink {
+  public:
+    virtual bool take(const Frame& frame) = 0;
+
+  protected:
+    FrameSink() = default;
+    FrameSink(const FrameSink&) = default;
+    FrameSink& operator=(const FrameSink&) = default;
+    ~FrameSink() = default;
+};
+
+// The most window scrolls a frame carries. More between two changes of the screen (a blank
+// window scrolled again and again) are not kept: they only save the cast's painter some
+// cells, which it paints anyway.
+inline constexpr std::size_t mostScrollsKept = 64;
 
 struct ShowSettings {
     std::vector<platform::ScriptedKey> keys;
@@ -57,11 +80,16 @@ struct ShowSettings {
 
 class ShowMachine final : public platform::Machine {
   public:
-    explicit ShowMachine(ShowSettings settings);
+    // sink: where each completed screen goes; none for a still picture, of which only the
+    // current screen counts.
+    explicit ShowMachine(ShowSettings settings, FrameSink* sink = nullptr);
 
-    // The screens so far, the first at tick 0, and the current one last; and the tick the
-    // run ended at.
-    std::vector<Frame> frames();
+    // Keeps the screen the run ended on and hands it to the sink; the last frame. Throws
+    // ShowAbandoned when the sink takes no more.
+    const Frame& finish();
+    // The most window scrolls held at once for the frame to come, at most twice
+    // mostScrollsKept: the one list of the machine that a show's length could grow.
+    std::size_t mostScrollsHeld() const { return mostScrollsHeld_; }
     std::uint32_t clock() const { return clock_; }
     bool reachedLastTick() const { return reachedLastTick_; }
 
@@ -94,13 +122,16 @@ class ShowMachine final : public platform::Machine {
     // The clock moves one tick on, the screen it leaves kept.
     void tick();
     void keepScreen();
+    void keepScroll(ScrollMove move);
 
     // The cells, the cursor, files written and commands named.
     platform::EmulatedMachine emulated_;
     ShowSettings settings_;
     std::deque<platform::ScriptedKey> script_;
-    std::vector<Frame> frames_;
+    FrameSink* sink_ = nullptr;
+    Frame current_;                    // the last screen kept, until a later change completes it
     std::vector<ScrollMove> scrolls_;  // since the last frame kept
+    std::size_t mostScrollsHeld_ = 0;
     std::uint32_t clock_ = 0;
     std::uint64_t calls_ = 0;
     std::uint64_t callsSinceProgress_ = 0;

@@ -44,9 +44,9 @@ browser_packages=(chromium fonts-dejavu-core)
 export_test_packages=(poppler-utils)
 # The DOS viewer: assembled with nasm, run on an emulated 8086 (Unicorn) and in DOSBox.
 dos_packages=(nasm libunicorn-dev dosbox)
-# What bench/run.sh needs besides: Google Benchmark, less to compare with, and strace to count
-# the calls that map memory at start-up.
-bench_packages=(libbenchmark-dev less strace)
+# What bench/run.sh needs besides: Google Benchmark, less to compare with, strace to count
+# the calls that map memory at start-up, and time for a recording's peak memory.
+bench_packages=(libbenchmark-dev less strace time)
 # What CI's checks need besides: the fuzz targets' compiler and runtime, and the linters.
 check_packages=(clang libclang-rt-14-dev clang-tidy clang-format)
 # The tests of the Debian package: lintian checks what cpack -G DEB builds.

@@ -7,7 +7,6 @@
 #include <memory>
 #include <sstream>
 
-#include "export/cast_file.h"
 #include "export/export_support.h"
 #include "export/key_script.h"
 #include "platform/cp437.h"
@@ -59,9 +58,9 @@ struct VTermFree {
 };
 
 TEST(ExportCast, ReplayedIntoATerminalItEndsOnTheMachinesLastScreen) {
-    const exporting::Recording recording = recordingOf(autoScrollShow(60));
+    const Recording recording = recordingOf(autoScrollShow(60));
     std::string header;
-    const std::vector<Event> events = eventsOf(exporting::castOf(recording), header);
+    const std::vector<Event> events = eventsOf(castOf(recording), header);
     EXPECT_EQ(header,
               "{\"version\": 2, \"width\": 80, \"height\": 25, \"env\": {\"TERM\": "
               "\"xterm-256color\"}}");

@@ -1,12 +1,20 @@
 // selfdoc export run as a user runs it: the files it writes, what it replaces, and what it
 // refuses.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "e2e/run_program.h"
 #include "support/files.h"
+#include "support/fixtures.h"
 #include "support/folder_test.h"
 
 namespace selfdoc::testing {
@@ -21,7 +29,49 @@ class ExportCommand : public FolderTest {
         arguments.insert(arguments.begin(), {selfdoc, "export"});
         return runProgram(arguments, folder_.string());
     }
+
+    // selfdoc export started in the folder, without a core dump, and within the file size
+    // limit when one is given; its process.
+    pid_t startExport(std::vector<std::string> arguments,
+                      std::optional<rlim_t> fileSizeLimit = std::nullopt) const {
+        arguments.insert(arguments.begin(), {selfdoc, "export"});
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            if (fileSizeLimit) {
+                const rlimit size{*fileSizeLimit, *fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            }
+            if (::chdir(folder_.c_str()) != 0) {
+                ::_exit(127);
+            }
+            execCommand(arguments);
+        }
+        return pid;
+    }
+
+    // Whether something beside the input has appeared in the folder within the time.
+    bool somethingBeside(const std::string& input) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (entries() == std::vector<std::string>{input}) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
 };
+
+// An auto-scroll that goes back to the top at the end and starts again, for ever.
+std::string loopingShow() {
+    std::string text = "~/H{The show}~/S\n";
+    for (int line = 1; line < 60; ++line) {
+        text += "line " + std::to_string(line) + "\n";
+    }
+    return text + "~/Z\n";
+}
 
 TEST_F(ExportCommand, EachExtensionGivesItsFormat) {
     const std::string input = file("doc.txt", "Hello\n");
@@ -108,6 +158,55 @@ TEST_F(ExportCommand, EveryScreenGoesToNumberedFilesOrOnePdf) {
                   std::string::npos)
             << content;
     }
+}
+
+// A wait, colours and an auto-scroll that the clock stops: each kind of change a recording
+// holds, and its end after the last change.
+std::string recordedShow() {
+    std::string text = "~1EA recorded show~07 waits~/W, then scrolls~/S\n";
+    for (int line = 1; line < 40; ++line) {
+        text += (line % 7 == 0 ? "~1Bline " : "line ") + std::to_string(line) + "~07\n";
+    }
+    return text;
+}
+
+TEST_F(ExportCommand, ARecordingGivesTheBytesItGaveWhenItWasMadeInMemory) {
+    const std::string input = file("show.txt", recordedShow());
+    for (const char* name : {"recording.cast", "recording.gif"}) {
+        const ProgramRun result =
+            run({input, "-o", path(name), "--duration", "6", "--wait-key", "1"});
+        ASSERT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        expectFixture(name, bytesOf(contentOf(path(name))));
+    }
+}
+
+TEST_F(ExportCommand, ASignalDuringARecordingLeavesNoFile) {
+    const std::string input = file("show.txt", loopingShow());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // An hour of large pictures: the show is still running when the signal comes.
+        const pid_t pid =
+            startExport({input, "-o", path("show.gif"), "--scale", "8", "--duration", "3600"});
+        ASSERT_GT(pid, 0);
+        const bool started = somethingBeside("show.txt");
+        ::kill(pid, started ? signal : SIGKILL);
+        const auto status = waitForChild(pid, std::chrono::seconds(30));
+        ASSERT_TRUE(started) << "no temporary file beside the target";
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << signal;
+        EXPECT_EQ(entries(), std::vector<std::string>{"show.txt"}) << signal;
+    }
+}
+
+TEST_F(ExportCommand, ARecordingPastTheFileSizeLimitLeavesNoFile) {
+    const std::string input = file("show.txt", loopingShow());
+    // An hour's cast is some 700 KB.
+    const pid_t pid =
+        startExport({input, "-o", path("show.cast"), "--duration", "3600"}, rlim_t{64} * 1024);
+    ASSERT_GT(pid, 0);
+    const auto status = waitForChild(pid, std::chrono::seconds(30));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGXFSZ);
+    EXPECT_EQ(entries(), std::vector<std::string>{"show.txt"});
 }
 
 TEST_F(ExportCommand, TheCommandLineIsChecked) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "export/export_support.h"
-#include "export/gif_file.h"
 #include "export/key_script.h"
 #include "export/raster.h"
 
@@ -27,16 +26,8 @@ int readBytes(GifFileType* gif, GifByteType* into, int length) {
     return static_cast<int>(count);
 }
 
-TEST(ExportGif, FramesAreTheChangesWithTheirDelaysAndEndOnTheLastScreen) {
-    const exporting::Recording recording = recordingOf(autoScrollShow(40));
-    const auto gif = exporting::gifOf(recording, 1);
-    ASSERT_TRUE(gif);
-    Reader reader{&*gif};
-    int error = 0;
-    GifFileType* decoded = DGifOpen(&reader, readBytes, &error);
-    ASSERT_NE(decoded, nullptr);
-    ASSERT_EQ(DGifSlurp(decoded), GIF_OK);
-
+// The number of frames whose picture differs from the one before, the first included.
+std::size_t pictureChanges(const Recording& recording) {
     std::size_t changes = 1;
     exporting::Raster before = exporting::rasterize(recording.frames.front().screen, 1);
     for (std::size_t index = 1; index < recording.frames.size(); ++index) {
@@ -44,34 +35,52 @@ TEST(ExportGif, FramesAreTheChangesWithTheirDelaysAndEndOnTheLastScreen) {
         changes += after == before ? 0 : 1;
         before = std::move(after);
     }
-    EXPECT_EQ(static_cast<std::size_t>(decoded->ImageCount), changes);
-    EXPECT_EQ(decoded->SWidth, 640);
-    EXPECT_EQ(decoded->SHeight, 400);
-    ASSERT_NE(decoded->SColorMap, nullptr);
-    EXPECT_EQ(decoded->SColorMap->ColorCount, 16);
+    return changes;
+}
 
-    std::vector<std::uint8_t> canvas(std::size_t{640} * 400, 0);
-    int centiseconds = 0;
-    for (int index = 0; index < decoded->ImageCount; ++index) {
-        const SavedImage& image = decoded->SavedImages[index];
-        const GifImageDesc& place = image.ImageDesc;
-        for (int y = 0; y < place.Height; ++y) {
-            const std::size_t at = static_cast<std::size_t>(place.Top + y) * 640 +
-                                   static_cast<std::size_t>(place.Left);
-            std::memcpy(&canvas[at],
-                        image.RasterBits + static_cast<std::ptrdiff_t>(y) * place.Width,
-                        static_cast<std::size_t>(place.Width));
+TEST(ExportGif, FramesAreTheChangesWithTheirDelaysAndEndOnTheLastScreen) {
+    const Recording recording = recordingOf(autoScrollShow(40));
+    // The scale is applied as the lines are written: the frames laid over each other must
+    // still be the picture drawn at that scale.
+    for (const int scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        const std::vector<std::uint8_t> gif = gifOf(recording, scale);
+        Reader reader{&gif};
+        int error = 0;
+        GifFileType* decoded = DGifOpen(&reader, readBytes, &error);
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_EQ(DGifSlurp(decoded), GIF_OK);
+        EXPECT_EQ(static_cast<std::size_t>(decoded->ImageCount), pictureChanges(recording));
+        const int width = 640 * scale;
+        EXPECT_EQ(decoded->SWidth, width);
+        EXPECT_EQ(decoded->SHeight, 400 * scale);
+        ASSERT_NE(decoded->SColorMap, nullptr);
+        EXPECT_EQ(decoded->SColorMap->ColorCount, 16);
+
+        std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width) * 400 * scale, 0);
+        int centiseconds = 0;
+        for (int index = 0; index < decoded->ImageCount; ++index) {
+            const SavedImage& image = decoded->SavedImages[index];
+            const GifImageDesc& place = image.ImageDesc;
+            for (int y = 0; y < place.Height; ++y) {
+                const std::size_t at =
+                    static_cast<std::size_t>(place.Top + y) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(place.Left);
+                std::memcpy(&canvas[at],
+                            image.RasterBits + static_cast<std::ptrdiff_t>(y) * place.Width,
+                            static_cast<std::size_t>(place.Width));
+            }
+            GraphicsControlBlock control{};
+            ASSERT_EQ(DGifSavedExtensionToGCB(decoded, index, &control), GIF_OK);
+            if (index + 1 < decoded->ImageCount) {
+                centiseconds += control.DelayTime;
+            }
         }
-        GraphicsControlBlock control{};
-        ASSERT_EQ(DGifSavedExtensionToGCB(decoded, index, &control), GIF_OK);
-        if (index + 1 < decoded->ImageCount) {
-            centiseconds += control.DelayTime;
-        }
+        EXPECT_EQ(canvas, exporting::rasterize(recording.frames.back().screen, scale).pixels);
+        // 17 lines at 8 ticks each, give or take the rounding to hundredths.
+        EXPECT_NEAR(centiseconds, 17 * 8 * 100 / exporting::ticksPerSecond, 1.0);
+        DGifCloseFile(decoded, &error);
     }
-    EXPECT_EQ(canvas, exporting::rasterize(recording.frames.back().screen, 1).pixels);
-    // 17 lines at 8 ticks each, give or take the rounding to hundredths.
-    EXPECT_NEAR(centiseconds, 17 * 8 * 100 / exporting::ticksPerSecond, 1.0);
-    DGifCloseFile(decoded, &error);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(ExportScreens, KeysThatEndWithAWaitTakeThePictureAtThatTime) {
 }
 
 TEST(ExportScreens, ARecordingAnswersWaitsAfterTheSetTimeAndEndsAtTheMainLoop) {
-    const exporting::Recording recording = recordingOf("one~/W\ntwo~/W\nthree\n");
+    const Recording recording = recordingOf("one~/W\ntwo~/W\nthree\n");
     ASSERT_EQ(recording.frames.size(), 3U);
     EXPECT_EQ(recording.frames[0].tick, 0U);
     EXPECT_EQ(recording.frames[1].tick, exporting::ticksOf(2));
@@ -69,7 +69,7 @@ TEST(ExportScreens, ARecordingAnswersWaitsAfterTheSetTimeAndEndsAtTheMainLoop) {
 }
 
 TEST(ExportScreens, ARecordingOfAnAutoScrollEndsWithItsLastLine) {
-    const exporting::Recording recording = recordingOf(autoScrollShow(100));
+    const Recording recording = recordingOf(autoScrollShow(100));
     EXPECT_EQ(recording.endTick, 77U * 8U);
     EXPECT_EQ(recording.frames.back().tick, recording.endTick);
     EXPECT_EQ(topRowOf(recording.frames.back().screen), "line 77");
@@ -78,11 +78,10 @@ TEST(ExportScreens, ARecordingOfAnAutoScrollEndsWithItsLastLine) {
 TEST(ExportScreens, ARecordingStopsAtItsLastTick) {
     exporting::RunSettings settings = settingsWith({});
     settings.lastTick = 80;
-    const auto recording = exporting::recordShow(documentOf(autoScrollShow(100)), settings);
-    ASSERT_TRUE(recording);
-    EXPECT_TRUE(recording->stoppedByClock);
-    EXPECT_EQ(recording->endTick, 80U);
-    EXPECT_EQ(topRowOf(recording->frames.back().screen), "line 10");
+    const Recording recording = recordingWith(documentOf(autoScrollShow(100)), settings);
+    EXPECT_TRUE(recording.stoppedByClock);
+    EXPECT_EQ(recording.endTick, 80U);
+    EXPECT_EQ(topRowOf(recording.frames.back().screen), "line 10");
 }
 
 TEST(ExportScreens, EveryScreenComesInReadingOrderPagesFirstThenLabels) {

@@ -4,9 +4,6 @@
 // them; review the change like code).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,35 +11,20 @@
 #include "image/legacy_layout.h"
 #include "image/packed_executable.h"
 #include "support/files.h"
+#include "support/fixtures.h"
 
 namespace selfdoc::image {
 namespace {
 
 using testing::bytesOf;
+using testing::expectFixture;
+using testing::fixtureBytes;
 
 DocumentImage fixtureDocument() {
     const auto text = bytesOf(
         "~1EA packed fixture\n\nline three ~/H{Title}\tand a tab\n\xC9\xCD\xBB box\n~#1 label\n"
         "last");
     return *buildImage(text, bytesOf("Fixture"));
-}
-
-std::vector<std::uint8_t> fixture(const std::string& name) {
-    std::ifstream in(std::string(SELFDOC_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void expectFixture(const std::string& name, const std::vector<std::uint8_t>& made) {
-    if (std::getenv("SELFDOC_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(std::string(SELFDOC_SOURCE_DIR) + "/tests/fixtures/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(made.data()),
-                   static_cast<std::streamsize>(made.size()));
-    }
-    const auto kept = fixture(name);
-    ASSERT_EQ(made.size(), kept.size()) << name;
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        ASSERT_EQ(made[i], kept[i]) << name << " differs first at byte " << i;
-    }
 }
 
 TEST(StoredFormats, APackedDocumentGivesTheBytesItGaveBefore) {
@@ -53,10 +35,10 @@ TEST(StoredFormats, APackedDocumentGivesTheBytesItGaveBefore) {
 
 TEST(StoredFormats, TheKeptFilesReadBackAsTheDocument) {
     const DocumentImage document = fixtureDocument();
-    const auto legacy = readLegacyImage(fixture("legacy_packed.bin"));
+    const auto legacy = readLegacyImage(fixtureBytes("legacy_packed.bin"));
     ASSERT_TRUE(legacy);
     EXPECT_EQ(legacy->text, document.text);
-    const auto payload = fixture("packed_payload.bin");
+    const auto payload = fixtureBytes("packed_payload.bin");
     const std::span<const std::uint8_t> bytes(payload);
     const auto trailer = readTrailer(bytes.last(trailerSize));
     ASSERT_TRUE(trailer);
