@@ -33,7 +33,7 @@ else()
     list(TRANSFORM sources PREPEND ${tests}/)
     # The scenario runner without its DOS backend: no 8086 emulator runs under node.
     add_library(selfdoc_test_support STATIC ${tests}/support/scenario.cpp
-                ${tests}/support/golden.cpp ${tests}/support/files.cpp
+                ${tests}/support/golden.cpp ${tests}/support/files.cpp ${tests}/support/fixtures.cpp
                 ${tests}/browser/dos_viewer_absent.cpp)
     target_include_directories(selfdoc_test_support PUBLIC ${tests})
     target_compile_definitions(selfdoc_test_support PUBLIC
