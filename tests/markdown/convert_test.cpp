@@ -241,16 +241,18 @@ struct Shape {
     std::size_t size;
 };
 
+// The piece again and again, to at least size bytes.
+std::string repeated(const std::string& piece, std::size_t size) {
+    std::string text;
+    while (text.size() < size) {
+        text += piece;
+    }
+    return text;
+}
+
 const Shape shapes[] = {
     {"one long word", [](std::size_t size) { return std::string(size, 'x') + "\n"; }, 10'000},
-    {"one long line of words",
-     [](std::size_t size) {
-         std::string line;
-         while (line.size() < size) {
-             line += "word ";
-         }
-         return line + "\n";
-     },
+    {"one long line of words", [](std::size_t size) { return repeated("word ", size) + "\n"; },
      10'000},
     {"nested quotes", [](std::size_t size) { return std::string(size, '>') + "deep\n"; }, 2'000},
     {"nested quotes around a long line",
@@ -258,15 +260,7 @@ const Shape shapes[] = {
          return std::string(size / 2, '>') + std::string(size / 2, 'x') + "\n";
      },
      4'000},
-    {"nested lists",
-     [](std::size_t size) {
-         std::string items;
-         while (items.size() < size) {
-             items += "- ";
-         }
-         return items + "deep\n";
-     },
-     4'000},
+    {"nested lists", [](std::size_t size) { return repeated("- ", size) + "deep\n"; }, 4'000},
 };
 
 // Twice the file, about twice the work (counted, not timed).
